@@ -1,0 +1,5 @@
+// Ends the program when start-up cannot go on: reports the code on standard
+// error (no line end), shuts SDL down and exits with the code. Never returns.
+#pragma once
+
+[[noreturn]] void fatalExit(int code);

@@ -1,0 +1,37 @@
+// The program-wide instances, all defined together in globals.cpp so a reader
+// finds them in one place. Tests build their own records instead of these
+// wherever an operation takes its records as arguments.
+#pragma once
+#include <cstdint>
+
+#include "game/key_table.h"
+
+class Game;
+struct Menu;
+struct HighScoreTable;
+struct Texture;
+struct Sound;
+struct Audio;
+struct Video;
+struct Log;
+
+extern int32_t screenWidth;   // window size from data/res.dat; not updated on resize
+extern int32_t screenHeight;
+extern int32_t fullscreen;    // 1 until --nofullscreen is seen
+
+extern Log appLog;
+extern KeyTable keys;          // keyDown / keyLatch
+extern int32_t quitRequested;
+extern uint32_t frameDelta;    // milliseconds between the last two frames, modulo 2^32
+extern int32_t screenState;    // a ScreenState; other values draw no screen
+
+extern Game* game;             // constructed by loadResources, never destroyed
+extern Menu menu;
+extern HighScoreTable highScoreTable;
+extern Texture fontTexture;
+extern Texture menuTexture;
+extern Sound sndBlockHit;
+extern Sound sndLastRow;
+extern Sound sndRowDone;
+extern Audio audio;
+extern Video video;

@@ -1,0 +1,8 @@
+// The program's side of the rules' interface: sounds, the high score table,
+// the screen state, the grid list, the log and standard output.
+#pragma once
+#include "game/game_host.h"
+
+GameHost& programHost();
+// The standard generator, seeded once from the clock at start-up.
+RandomSource& programRandom();

@@ -1,0 +1,40 @@
+// What the rules need from the rest of the program. The program provides one
+// host; tests provide a recorder. Nothing here knows SDL or OpenGL.
+#pragma once
+#include <cstdint>
+
+#include "game/pit_geometry.h"
+#include "game/screen_state.h"
+
+enum class SoundEffect { BlockHit, RowDone, LastRow };
+
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    // Called only while the game's sound switch is on.
+    virtual void playSound(SoundEffect effect) = 0;
+    // Table position (0..9) a score would take, or negative when it does not enter.
+    virtual int32_t highScoreRank(int32_t score) = 0;
+    virtual void showScreen(ScreenState screen) = 0;
+    // The pit changed size: the grid's display list must be compiled again.
+    virtual void compileGrid(const PitGeometry& pit) = 0;
+    // One line for the log, flushed at once.
+    virtual void logLine(const char* text) = 0;
+    // Text for the player on standard output ("Well Done\n").
+    virtual void print(const char* text) = 0;
+    // Push earlier standard output out before a layer search.
+    virtual void flushOutput() = 0;
+};
+
+// The source of random numbers, in rand()'s range (0..RAND_MAX). The program
+// gives the standard generator, seeded once at start-up; tests fix a sequence.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual int32_t next() = 0;
+};
+
+class StdRandom : public RandomSource {
+public:
+    int32_t next() override;
+};

@@ -1,0 +1,35 @@
+// The keyboard as the screens see it: one "down" entry per SDL 1.2 key symbol,
+// written only by the event loop, and one latch per key for the edge-triggered
+// convention every screen shares. Plain integers, so the rules can read keys
+// without knowing SDL.
+#pragma once
+#include <cstdint>
+
+enum KeySym : int32_t {
+    KeyBackspace = 8,
+    KeyReturn = 13,
+    KeyEscape = 27,
+    KeySpace = 32,
+    Key0 = 48,
+    Key9 = 57,
+    KeyA = 97,
+    KeyZ = 122,
+    KeyUp = 273,
+    KeyDown = 274,
+    KeyRight = 275,
+    KeyLeft = 276,
+    KeyRightShift = 303,
+    KeyLeftShift = 304,
+    KeyCount = 323,  // SDLK_LAST
+};
+
+struct KeyTable {
+    int32_t down[KeyCount] = {};
+    int32_t latch[KeyCount] = {};
+};
+
+// The one test every screen makes for a key it handles, once per frame:
+// returns true (and sets the latch) when the key is down and not yet latched;
+// clears the latch when the key is found released. A key therefore fires once
+// per press, and a press that fired on one screen stays latched on the next.
+bool keyFires(KeyTable& keys, int32_t sym);

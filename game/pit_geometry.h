@@ -1,0 +1,18 @@
+// The pit's size in cells and the size of one cell in model units. Whatever
+// the number of cells, the pit is 5 x 5 x 10 units: more cells, smaller cells.
+#pragma once
+#include <cstdint>
+
+struct PitGeometry {
+    int32_t pitWidth = 0;   // cells along y (the menu's "Width")
+    int32_t pitHeight = 0;  // cells along x (the menu's "Height")
+    int32_t pitDepth = 0;   // layers along z, 0 at the opening
+    float cellSizeX = 0;    // 5 / pitHeight
+    float cellSizeY = 0;    // 5 / pitWidth
+    float cellSizeZ = 0;    // 10 / pitDepth
+
+    // x varies fastest, then y, then the layer. No bounds are tested.
+    int32_t cellIndex(int32_t x, int32_t y, int32_t z) const {
+        return x + pitHeight * (y + pitWidth * z);
+    }
+};

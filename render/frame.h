@@ -1,0 +1,6 @@
+// Start-up loading and the frame: the 3D scene under every screen, then the
+// current screen's work, then the buffer swap.
+#pragma once
+
+void loadResources();
+void renderFrame();

@@ -1,0 +1,4 @@
+// The four help pages over the menu background.
+#pragma once
+
+void drawHelp();

@@ -1,0 +1,4 @@
+// Name entry for a score that enters the high score table.
+#pragma once
+
+void nameEntryFrame();
