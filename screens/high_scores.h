@@ -9,8 +9,12 @@ struct HighScoreTable {
     // Position 0..9 the score would take, or -1; a tie goes below, so a score
     // equal to the tenth entry does not enter.
     int32_t highScoreRank(int32_t score) const;
-    // Further operations (insertHighScore, loadHighScores, saveHighScores) are
-    // declared here by the screens code that implements them.
+    // Prints the player's message, moves lower entries down, saves the file.
+    void insertHighScore(int32_t score, const char* name, int32_t position);
+    // Reads the file at path; a missing file keeps the table as it is.
+    void loadHighScores(const char* path);
+    // Replaces the file at path whole or not at all; 1 on success.
+    int saveHighScores(const char* path);
 };
 
 void drawHighScores();
