@@ -1,7 +1,9 @@
 // The start-up log "log.txt": a banner, the loading progress, one line per new
 // game. Texts are formatted into a bounded buffer and cut, never overflowed.
 #pragma once
+#include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 struct Log {
@@ -15,3 +17,6 @@ struct Log {
 void openLog(Log& log);
 void logWrite(Log& log, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void logWriteFlush(Log& log, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The banner's two lines for the given local time, cut to the buffer's size.
+void formatBanner(char* buffer, size_t size, const struct tm& local);

@@ -1,0 +1,31 @@
+// The program-wide instances, defined together so a reader finds them here.
+#include "app/globals.h"
+
+#include "app/log.h"
+#include "app/sound.h"
+#include "app/video.h"
+#include "game/screen_state.h"
+#include "render/texture.h"
+#include "screens/high_scores.h"
+#include "screens/menu.h"
+
+int32_t screenWidth = 640;
+int32_t screenHeight = 480;
+int32_t fullscreen = 1;
+
+Log appLog;
+KeyTable keys;
+int32_t quitRequested = 0;
+uint32_t frameDelta = 0;
+int32_t screenState = MenuScreen;
+
+Game* game = nullptr;
+Menu menu;
+HighScoreTable highScoreTable;
+Texture fontTexture;
+Texture menuTexture;
+Sound sndBlockHit;
+Sound sndLastRow;
+Sound sndRowDone;
+Audio audio;
+Video video;
