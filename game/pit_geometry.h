@@ -16,3 +16,12 @@ struct PitGeometry {
         return x + pitHeight * (y + pitWidth * z);
     }
 };
+
+// Sizes a pit may have along any axis. Below one cell there is no pit; the
+// upper bound keeps the cell array small enough to allocate and its indices
+// well inside 32 bits.
+constexpr int32_t minPitSize = 1;
+constexpr int32_t maxPitSize = 64;
+
+// Brings a requested size into minPitSize..maxPitSize.
+int32_t clampPitSize(int32_t size);

@@ -1,0 +1,10 @@
+// The standard generator as the rules' source of random numbers.
+#include "game/game_host.h"
+
+#include <cstdlib>
+
+// Never seeded here: the program seeds once at start-up, because seeding from
+// the clock at every draw makes every piece of the same second the same shape.
+int32_t StdRandom::next() {
+    return std::rand();
+}
