@@ -22,3 +22,10 @@ int initVideo(Video& video, VideoConfig config);
 void initGL();
 void resizeView(int32_t width, int32_t height);
 void shutdownVideo(Video& video);
+
+// Makes sure SDL opens a visible window: a driver named in SDL_VIDEODRIVER is
+// kept, otherwise the running display's driver is named. Returns 0, with
+// SDL's error set, when there is no display to open.
+int chooseVideoDriver();
+// The video-mode flags for every SDL_SetVideoMode of the run.
+uint32_t chooseVideoFlags(uint8_t fullscreenMode, int blitHardware);

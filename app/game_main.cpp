@@ -1,0 +1,33 @@
+// The program body: log, greeting, command line, window size, main loop.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "app/globals.h"
+#include "app/log.h"
+#include "app/main_loop.h"
+
+void applyArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--nofullscreen") == 0) {
+            printf("No fullscreen\n");
+            fullscreen = 0;
+        }
+    }
+}
+
+int gameMain(int argc, char** argv) {
+    openLog(appLog);
+    printf("Welcome to Cubewell\n");
+    printf("-------------------\n");
+    printf("To not use fullscreen use --nofullscreen flag\n");
+    printf("If you have errors please try this first\n");
+    applyArguments(argc, argv);
+    loadResolution();
+    // Seeded once here, not at every new piece: seeding from the clock at
+    // each spawn would deal the same piece again within one second.
+    srand(static_cast<unsigned>(time(nullptr)));
+    mainLoop();
+    return 1;
+}

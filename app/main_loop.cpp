@@ -1,0 +1,85 @@
+// The main loop: start SDL, video, audio and the resources, then one frame per
+// iteration until a quit is requested.
+#include "app/main_loop.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+#include "app/fatal_exit.h"
+#include "app/globals.h"
+#include "app/sound.h"
+#include "app/video.h"
+#include "render/frame.h"
+
+namespace {
+
+uint32_t lastTicks = 0;
+
+void startSdl() {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE | SDL_INIT_EVENTTHREAD) < 0) {
+        fprintf(stderr, "SDL initialization failed: %s\n", SDL_GetError());
+        fatalExit(1);
+    }
+}
+
+void resizeWindow(int32_t width, int32_t height) {
+    video.surface = SDL_SetVideoMode(width, height, 16, video.flags);
+    if (video.surface == nullptr) {
+        fprintf(stderr, "Could not get a surface after resize: %s\n", SDL_GetError());
+        fatalExit(1);
+    }
+    resizeView(width, height);
+}
+
+void setKey(SDLKey key, int32_t down) {
+    // A symbol outside the table (none should come from SDL 1.2) is dropped
+    // rather than written past the table's end.
+    int32_t sym = static_cast<int32_t>(key);
+    if (sym >= 0 && sym < KeyCount) {
+        keys.down[sym] = down;
+    }
+}
+
+}  // namespace
+
+uint32_t ticksBetween(uint32_t previous, uint32_t now) {
+    // Unsigned subtraction is modulo 2^32, so the counter's wrap after about
+    // 49.7 days still gives the true difference.
+    return now - previous;
+}
+
+void handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN: setKey(event.key.keysym.sym, 1); break;
+    case SDL_KEYUP: setKey(event.key.keysym.sym, 0); break;
+    case SDL_QUIT: quitRequested = 1; break;
+    case SDL_VIDEORESIZE: resizeWindow(event.resize.w, event.resize.h); break;
+    default: break;
+    }
+}
+
+int mainLoop() {
+    lastTicks = SDL_GetTicks();
+    startSdl();
+    initVideo(video, VideoConfig{screenWidth, screenHeight, 16,
+                                 static_cast<uint8_t>(fullscreen != 0 ? 1 : 0)});
+    if (openAudio(audio) == 0) {
+        fprintf(stderr, "Sound initialization failed: %s\n", SDL_GetError());
+        fatalExit(1);
+    }
+    loadResources();
+    // A quit seen during the event pass still lets that iteration's frame be
+    // drawn; the loop ends after it.
+    while (quitRequested == 0) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            handleEvent(event);
+        }
+        uint32_t now = SDL_GetTicks();
+        frameDelta = ticksBetween(lastTicks, now);
+        lastTicks = now;
+        renderFrame();
+    }
+    shutdownVideo(video);
+    return 1;
+}
