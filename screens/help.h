@@ -1,4 +1,22 @@
 // The four help pages over the menu background.
 #pragma once
+#include <cstdint>
 
+#include "game/key_table.h"
+
+const int32_t HelpPageCount = 4;
+
+struct HelpLine {
+    int32_t y;  // the y argument of the scaled text, before the 0.9 scale
+    const char* text;
+};
+
+// The page shown on the program's screen, 1..4; back to 1 when Space leaves.
+extern int32_t helpPage;
+
+// Space (back to the menu, page 1), then Right, then Left; all three are
+// examined in every call.
+void helpInput(int32_t& page, KeyTable& keys, int32_t& screenState);
+// The lines of a page in drawing order; any page outside 2..4 gives page 1.
+const HelpLine* helpPageLines(int32_t page, int32_t& count);
 void drawHelp();

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/key_table.h"
+
 struct HighScoreTable {
     int32_t scores[10] = {};
     char names[10][20] = {};  // at most 19 characters and a terminating zero
@@ -17,4 +19,6 @@ struct HighScoreTable {
     int saveHighScores(const char* path);
 };
 
+// The high score screen's one key: Escape goes back to the menu.
+void highScoreInput(KeyTable& keys, int32_t& screenState);
 void drawHighScores();

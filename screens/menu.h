@@ -1,9 +1,28 @@
 // The main menu: eleven lines, five settings with their limits, the sound and
 // drop-guide switches (which live in the Game), and the settings file.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "game/key_table.h"
+
 class Game;
+
+// The menu's lines, top to bottom; the cursor holds one of these.
+enum MenuLine : int32_t {
+    MenuNewGame = 0,
+    MenuWidth = 1,
+    MenuHeight = 2,
+    MenuDepth = 3,
+    MenuLevel = 4,
+    MenuBlockSet = 5,
+    MenuSound = 6,
+    MenuGuide = 7,
+    MenuHighScores = 8,
+    MenuHelp = 9,
+    MenuQuit = 10,
+    MenuLineCount = 11,
+};
 
 struct Menu {
     int32_t cursor = 0;  // highlighted line, 0..10
@@ -15,6 +34,21 @@ struct Menu {
     void initMenu(Game& game);
     // The menu's frame: keys first, then the overlay. Uses the program's records.
     void drawMenu();
-    // Further operations (loadSettings, saveSettings, menuInput) are declared
-    // here by the screens code that implements them.
+
+    // Reads data/<name> into the settings and the game's two switches. Missing
+    // lines keep their values; values are brought into the limits and a switch
+    // read as anything but 0 is stored as 1. 0 when the file cannot be opened.
+    int loadSettings(const char* name, Game& game);
+    // Replaces data/<name> with the seven values, whole or not at all; 1 on
+    // success, 0 (after a message on standard output) on failure.
+    int saveSettings(const char* name, const Game& game) const;
+    // The six keys, all examined in every call, in their fixed order.
+    void menuInput(KeyTable& keys, Game& game, int32_t& screenState, int32_t& quitRequested);
+    // The text of one menu line, formatted into text (bounded by size).
+    void menuLineText(const Game& game, int32_t line, char* text, size_t size) const;
 };
+
+// Where a menu line starts, centring 13 units per character on x 320.
+int32_t menuLineX(const char* text);
+// The menu line's y in the 640 x 480 overlay.
+int32_t menuLineY(int32_t line);

@@ -1,0 +1,33 @@
+// Drawing the current help page over the menu background.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/globals.h"
+#include "render/font.h"
+#include "render/texture.h"
+#include "screens/help.h"
+#include "screens/overlay.h"
+
+int32_t helpPage = 1;
+
+// The keys act first, so a page key shows its page in the same frame.
+void drawHelp() {
+    helpInput(helpPage, keys, screenState);
+    beginOverlay(-100, 100);
+    glColor3f(1, 1, 1);
+    bindTexture(fontTexture);
+    glEnable(GL_TEXTURE_2D);
+    drawQuad(0, 480, 640, 480, &menuTexture);
+    int32_t count = 0;
+    const HelpLine* lines = helpPageLines(helpPage, count);
+    for (int32_t i = 0; i < count; ++i) {
+        printTextScaled(0.9f, 640, 480, 30, lines[i].y, 0, "%s", lines[i].text);
+    }
+    char indicator[32];
+    snprintf(indicator, sizeof indicator, "Page %d/%d", helpPage, HelpPageCount);
+    int32_t x = (40 - static_cast<int32_t>(strlen(indicator))) * 16;
+    printTextScaled(0.9f, 640, 480, x, 32, 0, "%s", indicator);
+    endOverlay();
+}

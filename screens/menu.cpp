@@ -1,0 +1,152 @@
+// The main menu's settings, limits and key handling.
+#include "screens/menu.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/game.h"
+#include "game/screen_state.h"
+
+void Menu::initMenu(Game& game) {
+    width = 4;
+    height = 4;
+    depth = 11;
+    level = 3;
+    blockSet = Flat;
+    minWidth = 3;
+    minHeight = 3;
+    minDepth = 6;
+    minLevel = 0;
+    minBlockSet = Flat;
+    maxWidth = 7;
+    maxHeight = 7;
+    maxDepth = 18;
+    maxLevel = 9;
+    maxBlockSet = Complex;
+    game.soundOn = 1;
+    game.guideOn = 1;
+    loadSettings("settings.dat", game);
+}
+
+namespace {
+
+// The setting a line changes, or null for the lines that hold none.
+int32_t* settingOf(Menu& menu, int32_t line, int32_t*& minimum, int32_t*& maximum) {
+    switch (line) {
+    case MenuWidth: minimum = &menu.minWidth; maximum = &menu.maxWidth; return &menu.width;
+    case MenuHeight: minimum = &menu.minHeight; maximum = &menu.maxHeight; return &menu.height;
+    case MenuDepth: minimum = &menu.minDepth; maximum = &menu.maxDepth; return &menu.depth;
+    case MenuLevel: minimum = &menu.minLevel; maximum = &menu.maxLevel; return &menu.level;
+    case MenuBlockSet:
+        minimum = &menu.minBlockSet;
+        maximum = &menu.maxBlockSet;
+        return &menu.blockSet;
+    default: return nullptr;
+    }
+}
+
+// Left (step -1) and Right (step +1): a setting moves within its limits, a
+// switch goes off or on.
+void changeLine(Menu& menu, Game& game, int32_t step) {
+    int32_t* minimum = nullptr;
+    int32_t* maximum = nullptr;
+    int32_t* value = settingOf(menu, menu.cursor, minimum, maximum);
+    if (value != nullptr) {
+        *value += step;
+        if (*value < *minimum) {
+            *value = *minimum;
+        }
+        if (*value > *maximum) {
+            *value = *maximum;
+        }
+    } else if (menu.cursor == MenuSound) {
+        game.soundOn = step > 0 ? 1 : 0;
+    } else if (menu.cursor == MenuGuide) {
+        game.guideOn = step > 0 ? 1 : 0;
+    }
+}
+
+void chooseLine(Menu& menu, Game& game, int32_t& screenState, int32_t& quitRequested) {
+    switch (menu.cursor) {
+    case MenuNewGame:
+        startNewGame(game, menu.width, menu.height, menu.depth, menu.level, menu.blockSet);
+        screenState = Playing;
+        break;
+    case MenuHighScores: screenState = HighScores; break;
+    case MenuHelp: screenState = Help; break;
+    case MenuQuit:
+        menu.saveSettings("settings.dat", game);
+        quitRequested = 1;
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+// No key ends the call early: a Return that starts a game and an Escape in the
+// same frame both act, so all six keys keep their latches in step.
+void Menu::menuInput(KeyTable& keys, Game& game, int32_t& screenState, int32_t& quitRequested) {
+    if (keyFires(keys, KeyReturn)) {
+        chooseLine(*this, game, screenState, quitRequested);
+    }
+    if (keyFires(keys, KeyUp) && --cursor < 0) {
+        cursor = 0;
+    }
+    if (keyFires(keys, KeyDown) && ++cursor > MenuQuit) {
+        cursor = MenuQuit;
+    }
+    if (keyFires(keys, KeyLeft)) {
+        changeLine(*this, game, -1);
+    }
+    if (keyFires(keys, KeyRight)) {
+        changeLine(*this, game, +1);
+    }
+    if (keyFires(keys, KeyEscape) && game.inProgress != 0) {
+        screenState = Playing;
+    }
+}
+
+namespace {
+
+const char* blockSetText(int32_t blockSet) {
+    switch (blockSet) {
+    case Flat: return "Set  Flat";
+    case Simple: return "Set  Simple";
+    case Complex: return "Set  Complex";
+    default: return "Set   Error";
+    }
+}
+
+const char* switchText(int32_t value) {
+    return value != 0 ? "ON" : "OFF";
+}
+
+}  // namespace
+
+void Menu::menuLineText(const Game& game, int32_t line, char* text, size_t size) const {
+    switch (line) {
+    case MenuNewGame: snprintf(text, size, "New Game"); break;
+    case MenuWidth: snprintf(text, size, "Width %d", width); break;
+    case MenuHeight: snprintf(text, size, "Height %d", height); break;
+    case MenuDepth: snprintf(text, size, "Depth %d", depth); break;
+    case MenuLevel: snprintf(text, size, "Level %d", level); break;
+    case MenuBlockSet: snprintf(text, size, "%s", blockSetText(blockSet)); break;
+    case MenuSound: snprintf(text, size, "Sound %s", switchText(game.soundOn)); break;
+    case MenuGuide: snprintf(text, size, "Help Block %s", switchText(game.guideOn)); break;
+    case MenuHighScores: snprintf(text, size, "High Scores"); break;
+    case MenuHelp: snprintf(text, size, "Help"); break;
+    case MenuQuit: snprintf(text, size, "Quit"); break;
+    default: snprintf(text, size, "%s", ""); break;
+    }
+}
+
+// Integer division drops the remainder, as the layout of every line expects.
+int32_t menuLineX(const char* text) {
+    int32_t n = static_cast<int32_t>(strlen(text));
+    return 320 - (13 * n) / 2;
+}
+
+int32_t menuLineY(int32_t line) {
+    return 336 - 32 * line;
+}

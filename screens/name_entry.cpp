@@ -1,0 +1,62 @@
+// Typing the player's name and entering the score with it.
+#include "screens/name_entry.h"
+
+#include <cstring>
+
+#include "game/screen_state.h"
+#include "screens/high_scores.h"
+
+namespace {
+
+const int32_t MaxNameLength = 12;
+
+void appendCharacter(NameInput& entry, char c) {
+    if (entry.nameLength < MaxNameLength) {
+        entry.nameBuffer[entry.nameLength++] = c;
+    }
+}
+
+// Shift is read as a level, not a press: it only changes the letters typed
+// while it is held. Caps lock is not consulted.
+bool shiftHeld(const KeyTable& keys) {
+    return keys.down[KeyRightShift] != 0 || keys.down[KeyLeftShift] != 0;
+}
+
+// Presses that arrive within one frame are appended in scan order, letters
+// a to z and then digits 0 to 9, not in the order they were pressed.
+void typeCharacters(NameInput& entry, KeyTable& keys) {
+    for (int32_t sym = KeyA; sym <= KeyZ; ++sym) {
+        if (keyFires(keys, sym)) {
+            appendCharacter(entry, static_cast<char>(shiftHeld(keys) ? sym - 32 : sym));
+        }
+    }
+    for (int32_t sym = Key0; sym <= Key9; ++sym) {
+        if (keyFires(keys, sym)) {
+            appendCharacter(entry, static_cast<char>(sym));
+        }
+    }
+}
+
+// The rank is asked again here: the last piece's points came after the
+// game-over test, so the place may be better than the one tested then.
+void enterScore(NameInput& entry, HighScoreTable& table, int32_t score, int32_t& screenState) {
+    table.insertHighScore(score, entry.nameBuffer, table.highScoreRank(score));
+    memset(entry.nameBuffer, 0, sizeof entry.nameBuffer);
+    entry.nameLength = 0;
+    screenState = HighScores;
+}
+
+}  // namespace
+
+int nameEntryInput(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
+                   int32_t& screenState) {
+    typeCharacters(entry, keys);
+    if (keyFires(keys, KeyReturn)) {
+        enterScore(entry, table, score, screenState);
+        return 1;
+    }
+    if (keyFires(keys, KeyBackspace) && entry.nameLength > 0) {
+        entry.nameBuffer[--entry.nameLength] = '\0';
+    }
+    return 0;
+}

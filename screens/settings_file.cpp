@@ -1,0 +1,63 @@
+// The menu's settings file: seven lines, height before width, then the switches.
+#include <cstdio>
+#include <string>
+
+#include "app/atomic_file.h"
+#include "app/data_path.h"
+#include "game/game.h"
+#include "screens/line_reader.h"
+#include "screens/menu.h"
+
+namespace {
+
+int32_t clampTo(int32_t value, int32_t minimum, int32_t maximum) {
+    return value < minimum ? minimum : value > maximum ? maximum : value;
+}
+
+// Reads the next line's number into value; at the end of the file value
+// keeps what it held.
+void readValue(FILE* file, int32_t& value) {
+    char line[LineBufferSize];
+    if (readLine(file, line, sizeof line)) {
+        value = parseNumber(line);
+    }
+}
+
+}  // namespace
+
+// A hand-edited file may hold anything. Values are brought into the menu's
+// limits here, so the menu and "New Game" never see a pit the rules cannot
+// hold; a switch read as any non-zero value is stored as 1, because the menu
+// shows it as ON and the drop guide must then be drawn as well.
+int Menu::loadSettings(const char* name, Game& game) {
+    FILE* file = fopen(dataPath(name).c_str(), "r");
+    if (file == nullptr) {
+        return 0;
+    }
+    int32_t* values[] = {&height, &width, &depth, &level, &blockSet,
+                         &game.soundOn, &game.guideOn};
+    for (int32_t* value : values) {
+        readValue(file, *value);
+    }
+    fclose(file);
+    height = clampTo(height, minHeight, maxHeight);
+    width = clampTo(width, minWidth, maxWidth);
+    depth = clampTo(depth, minDepth, maxDepth);
+    level = clampTo(level, minLevel, maxLevel);
+    blockSet = clampTo(blockSet, minBlockSet, maxBlockSet);
+    game.soundOn = game.soundOn != 0 ? 1 : 0;
+    game.guideOn = game.guideOn != 0 ? 1 : 0;
+    return 1;
+}
+
+int Menu::saveSettings(const char* name, const Game& game) const {
+    char text[7 * 16];
+    snprintf(text, sizeof text, "%d\n%d\n%d\n%d\n%d\n%d\n%d\n", height, width, depth, level,
+             blockSet, game.soundOn, game.guideOn);
+    if (writeFileAtomically(dataPath(name), text) != AtomicWriteDone) {
+        printf("Error saving settings file\n");
+        fflush(stdout);
+        return 0;
+    }
+    return 1;
+}
