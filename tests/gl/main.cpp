@@ -1,0 +1,13 @@
+// The drawing tests' entry: one real OpenGL window for the whole run.
+#include <gtest/gtest.h>
+
+#include "gl/gl_window.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (as the build's test discovery does) needs no window.
+    if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    if (!gltest::openTestWindow()) return 1;
+    gltest::resetGLState();
+    return RUN_ALL_TESTS();
+}
