@@ -1,0 +1,416 @@
+"""Runs the real cubewell binary under a private Xvfb, the way a person uses it.
+
+Usage from a program test (tests/program/test_*.py, run with CUBEWELL_BIN and
+CUBEWELL_SOURCE set; CTest does that):
+
+    from harness import CubewellRun
+
+    with CubewellRun(data={"res.dat": "800\\n600\\n"}) as run:
+        run.wait_for_window()              # the window is mapped and has focus
+        run.hold_key("Down")               # keydown, ~0.15 s, keyup (X keysym names)
+        shot = run.wait_for_frames()       # a screenshot once a few frames are drawn
+        r, g, b = shot.pixel(10, 20)       # window coordinates
+        run.close_window()                 # like a window manager's close button
+        status = run.wait_exit()
+    print(run.stdout, run.stderr)          # everything the program wrote
+    # run.path("log.txt"), run.path("data/settings.dat"): files it left behind
+
+What each run gets:
+- a scratch working directory holding a copy of the project's data/; the
+  `data` argument maps a file name to new contents (str or bytes) or to None
+  to remove the file;
+- its own Xvfb (1280x1024x24, no window manager), so tests never share a
+  display; `display=False` starts the program with no display at all;
+- the environment of the test, minus any display or SDL driver settings,
+  plus DISPLAY and SDL_AUDIODRIVER=dummy; `env` adds to it (None removes a
+  variable), e.g. env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": path};
+- the arguments `args` (["--nofullscreen"] unless given);
+- standard output and standard error captured whole in files (run.stdout,
+  run.stderr read them back, as text).
+
+Leaving the `with` block kills the program if it still runs, stops Xvfb and
+removes the scratch directory (set CUBEWELL_KEEP_SCRATCH=1 to keep it; its
+path is printed). Every wait has a timeout and raises HarnessError on expiry.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+SCREEN = "1280x1024x24"
+KEY_HOLD_SECONDS = 0.15
+
+
+class HarnessError(Exception):
+    pass
+
+
+def _source_dir():
+    return os.environ.get("CUBEWELL_SOURCE") or os.path.abspath(
+        os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def _binary():
+    binary = os.environ.get("CUBEWELL_BIN")
+    if not binary:
+        raise HarnessError("CUBEWELL_BIN is not set: run the program tests through ctest")
+    return binary
+
+
+class Screenshot:
+    """A screenshot of the whole screen; pixel() takes window coordinates."""
+
+    def __init__(self, width, height, rgb, origin=(0, 0)):
+        self.width = width
+        self.height = height
+        self.rgb = rgb
+        self.origin = origin
+
+    @classmethod
+    def from_ppm(cls, data, origin=(0, 0)):
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise HarnessError("not an 8-bit binary PPM: %r" % fields)
+        width, height = int(fields[1]), int(fields[2])
+        pixels = data[pos + 1:pos + 1 + width * height * 3]
+        return cls(width, height, pixels, origin)
+
+    def pixel(self, x, y):
+        """(r, g, b) at window coordinates x, y (0, 0 is the window's top left)."""
+        sx, sy = x + self.origin[0], y + self.origin[1]
+        if not (0 <= sx < self.width and 0 <= sy < self.height):
+            raise HarnessError("pixel %d,%d lies outside the screen" % (x, y))
+        i = (sy * self.width + sx) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def region_colours(self, x, y, width, height):
+        """The set of colours in a rectangle of window coordinates."""
+        return {self.pixel(x + dx, y + dy) for dy in range(height) for dx in range(width)}
+
+    def save(self, path):
+        with open(path, "wb") as out:
+            out.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            out.write(self.rgb)
+
+
+class Xvfb:
+    """A private X server on a free display number, stopped by stop()."""
+
+    def __init__(self, screen=SCREEN):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        with os.fdopen(read_end, "rb") as reader:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                chunk = reader.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.stop()
+            raise HarnessError("Xvfb did not report a display")
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_wm_delete(display, window):
+    """Asks the window to close the way a window manager's close button does:
+    a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW (the window is not
+    destroyed; the program decides what to do)."""
+    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                ctypes.c_long, ctypes.POINTER(_XEvent)]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        raise HarnessError("cannot open display " + display)
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.send_event = 1
+        event.xclient.window = window
+        event.xclient.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not xlib.XSendEvent(connection, window, 0, 0, ctypes.byref(event)):
+            raise HarnessError("XSendEvent failed")
+        xlib.XFlush(connection)
+    finally:
+        xlib.XCloseDisplay(connection)
+
+
+class CubewellRun:
+    """One run of the program in a scratch directory; use it as a context manager."""
+
+    def __init__(self, args=("--nofullscreen",), data=None, env=None, display=True,
+                 screen=SCREEN):
+        self.args = list(args)
+        self.data = data or {}
+        self.extra_env = env or {}
+        self.want_display = display
+        self.screen = screen
+        self.xvfb = None
+        self.process = None
+        self.window = None
+        self.scratch = None
+        self.returncode = None
+
+    # ---- life cycle -------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._make_scratch()
+            if self.want_display:
+                self.xvfb = Xvfb(self.screen)
+            self.start()
+        except BaseException:
+            self.cleanup()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.cleanup()
+        return False
+
+    def _make_scratch(self):
+        self.scratch = tempfile.mkdtemp(prefix="cubewell-run-")
+        source_data = os.path.join(_source_dir(), "data")
+        target = os.path.join(self.scratch, "data")
+        if os.path.isdir(source_data):
+            shutil.copytree(source_data, target)
+        else:
+            os.mkdir(target)
+        for name, contents in self.data.items():
+            path = os.path.join(target, name)
+            if contents is None:
+                if os.path.lexists(path):
+                    os.remove(path)
+                continue
+            mode = "wb" if isinstance(contents, bytes) else "w"
+            with open(path, mode) as out:
+                out.write(contents)
+
+    def environment(self):
+        env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
+                     "XAUTHORITY"):
+            env.pop(name, None)
+        if self.xvfb:
+            env["DISPLAY"] = self.xvfb.display
+        env["SDL_AUDIODRIVER"] = "dummy"
+        for name, value in self.extra_env.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        return env
+
+    def start(self):
+        self._stdout = open(os.path.join(self.scratch, ".stdout"), "wb")
+        self._stderr = open(os.path.join(self.scratch, ".stderr"), "wb")
+        self.process = subprocess.Popen(
+            [_binary()] + self.args, cwd=self.scratch, env=self.environment(),
+            stdin=subprocess.DEVNULL, stdout=self._stdout, stderr=self._stderr)
+
+    def wait_exit(self, timeout=20):
+        """Waits for the program to end; returns its exit status."""
+        try:
+            self.returncode = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError("the program did not end within %s s" % timeout)
+        return self.returncode
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def cleanup(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        for stream in (getattr(self, "_stdout", None), getattr(self, "_stderr", None)):
+            if stream:
+                stream.close()
+        if self.process is not None:
+            self._captured = (self._read(".stdout"), self._read(".stderr"))
+        if self.xvfb:
+            self.xvfb.stop()
+            self.xvfb = None
+        if self.scratch and os.path.isdir(self.scratch):
+            if os.environ.get("CUBEWELL_KEEP_SCRATCH"):
+                print("scratch directory kept:", self.scratch)
+            else:
+                shutil.rmtree(self.scratch, ignore_errors=True)
+
+    # ---- what the program wrote ------------------------------------------
+
+    def _read(self, name):
+        try:
+            with open(os.path.join(self.scratch, name), "rb") as f:
+                return f.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    @property
+    def stdout(self):
+        if self.scratch and os.path.isdir(self.scratch):
+            return self._read(".stdout")
+        return self._captured[0]
+
+    @property
+    def stderr(self):
+        if self.scratch and os.path.isdir(self.scratch):
+            return self._read(".stderr")
+        return self._captured[1]
+
+    def path(self, relative):
+        """A path in the scratch working directory (valid inside the with block)."""
+        return os.path.join(self.scratch, relative)
+
+    # ---- the window --------------------------------------------------------
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool"] + [str(a) for a in args],
+                                env=self.environment(), capture_output=True, text=True,
+                                timeout=30)
+        if check and result.returncode != 0:
+            raise HarnessError("xdotool %s failed: %s" % (" ".join(map(str, args)),
+                                                          result.stderr.strip()))
+        return result.stdout
+
+    def wait_for_window(self, timeout=30):
+        """Waits until the program's window is mapped, then gives it the keyboard
+        focus and puts the pointer over it. Returns the X window id."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if not self.running():
+                raise HarnessError("the program ended before its window appeared "
+                                   "(status %s); stderr: %s" % (self.process.returncode,
+                                                                self.stderr))
+            found = self.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
+                                 check=False).split()
+            if found:
+                self.window = int(found[-1])
+                self._focus()
+                return self.window
+            time.sleep(0.1)
+        raise HarnessError("no window within %s s" % timeout)
+
+    def _focus(self):
+        # Without a window manager nobody hands out the focus: take it, and put
+        # the pointer over the window for servers that follow the pointer.
+        self.xdotool("windowfocus", "--sync", self.window, check=False)
+        x, y, width, height = self.geometry()
+        self.xdotool("mousemove", x + width // 2, y + height // 2)
+
+    def geometry(self):
+        """(x, y, width, height) of the program's window on the screen."""
+        values = {}
+        for line in self.xdotool("getwindowgeometry", "--shell", self.window).splitlines():
+            name, _, value = line.partition("=")
+            values[name] = value
+        return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]),
+                int(values["HEIGHT"]))
+
+    def hold_key(self, key, seconds=KEY_HOLD_SECONDS):
+        """Holds a key (an X keysym name such as "Left", "space", "Return",
+        "Escape", "q") across several frames, then releases it."""
+        self.key_down(key)
+        time.sleep(seconds)
+        self.key_up(key)
+        time.sleep(seconds)
+
+    def key_down(self, key):
+        self.xdotool("keydown", key)
+
+    def key_up(self, key):
+        self.xdotool("keyup", key)
+
+    def type_keys(self, *keys):
+        for key in keys:
+            self.hold_key(key)
+
+    def resize(self, width, height):
+        self.xdotool("windowsize", "--sync", self.window, width, height, check=False)
+
+    def close_window(self):
+        """Presses the window manager's close button (WM_DELETE_WINDOW)."""
+        send_wm_delete(self.xvfb.display, self.window)
+
+    # ---- pictures ------------------------------------------------------------
+
+    def screenshot(self):
+        """The whole screen now, addressed in the window's coordinates."""
+        xwd = subprocess.run(["xwd", "-root", "-silent", "-display", self.xvfb.display],
+                             capture_output=True, timeout=30, check=True).stdout
+        ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd,
+                             capture_output=True, timeout=30, check=True).stdout
+        origin = self.geometry()[:2] if self.window else (0, 0)
+        return Screenshot.from_ppm(ppm, origin)
+
+    def wait_for_frames(self, seconds=1.0):
+        """Lets the program draw for a while (it draws continuously), then
+        returns a screenshot."""
+        time.sleep(seconds)
+        if not self.running():
+            raise HarnessError("the program ended (status %s); stderr: %s"
+                               % (self.process.returncode, self.stderr))
+        return self.screenshot()
+
+    def wait_for_pixel(self, x, y, predicate, timeout=15):
+        """Screenshots until predicate((r, g, b)) holds at window x, y; returns
+        the last screenshot."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.screenshot()
+            if predicate(shot.pixel(x, y)):
+                return shot
+            if time.monotonic() > deadline or not self.running():
+                raise HarnessError("pixel %d,%d is %r" % (x, y, shot.pixel(x, y)))
+            time.sleep(0.2)
