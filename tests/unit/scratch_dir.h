@@ -1,0 +1,45 @@
+// A fresh working directory with an empty data/ for tests of the data files,
+// removed again afterwards, and helpers to read and write whole files there.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class ScratchDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/cubewell-unit-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch_ = pattern;
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        previous_ = here;
+        ASSERT_EQ(chdir(scratch_.c_str()), 0);
+        ASSERT_EQ(system("mkdir data"), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(previous_.c_str()), 0);
+        std::string remove = "rm -rf '" + scratch_ + "'";
+        ASSERT_EQ(system(remove.c_str()), 0);
+    }
+
+    static void writeFile(const std::string& path, const std::string& contents) {
+        std::ofstream out(path, std::ios::binary);
+        out << contents;
+    }
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+private:
+    std::string scratch_;
+    std::string previous_;
+};
