@@ -1,0 +1,57 @@
+// The drop guide: its resting layer and its blended light-blue cubes.
+#include "render/drop_guide.h"
+
+#include <GL/gl.h>
+
+#include "game/game.h"
+#include "render/cube.h"
+
+int32_t guideLayer(const Game& game, const Piece& piece) {
+    // The piece's own layer plays no part: the scan runs down from the
+    // opening, so a cube overhanging the piece holds the guide above it.
+    const PitGeometry& pit = game.pit;
+    for (int32_t n = 0; n < pit.pitDepth; n++) {
+        for (int32_t i = 0; i < 5; i++) {
+            for (int32_t j = 0; j < 5; j++) {
+                if (piece.voxels[Piece::voxelIndex(i, j, piece.minZ)] == 0) continue;
+                const int32_t below = piece.minZ + n + 1;
+                if (below >= pit.pitDepth ||
+                    game.cells[pit.cellIndex(piece.x + i, piece.y + j, below)] != 0) {
+                    return n;
+                }
+            }
+        }
+    }
+    // Not reached for a piece with a cube in its lowest layer: the floor stops
+    // the scan at the last layer.
+    return pit.pitDepth - 1 - piece.minZ;
+}
+
+void drawDropGuide(const Game& game, const Piece& piece) {
+    if (game.guideOn != 1) return;
+    const PitGeometry& pit = game.pit;
+    const int32_t a = guideLayer(game, piece);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // On top of the pit frame the wire left: the origin in the opening's plane.
+    glTranslatef(0, 0, 10);
+    const float px = static_cast<float>(piece.x) * pit.cellSizeX;
+    const float py = static_cast<float>(piece.y) * pit.cellSizeY;
+    glTranslatef(px, py, 0);
+    glColor4f(0.5f, 0.5f, 1, 0.5f);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    for (int32_t i = 0; i < 5; i++) {
+        for (int32_t j = 0; j < 5; j++) {
+            for (int32_t k = 0; k < 5; k++) {
+                if (piece.voxels[Piece::voxelIndex(i, j, k)] == 0) continue;
+                drawCube(static_cast<float>(i) * pit.cellSizeX, static_cast<float>(j) * pit.cellSizeY,
+                         static_cast<float>(k - a) * pit.cellSizeZ, pit.cellSizeX, pit.cellSizeY,
+                         pit.cellSizeZ);
+            }
+        }
+    }
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glTranslatef(-px, -py, 0);
+}

@@ -1,0 +1,135 @@
+// Pictures from BMP files into OpenGL textures: load, mirror, swap red and blue, upload.
+#include "render/texture.h"
+
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "app/data_path.h"
+#include "app/globals.h"
+#include "app/log.h"
+
+namespace {
+
+// The layout of a 24-bit BMP as SDL loads it: blue, green, red in memory.
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+constexpr Uint32 bmpRedMask = 0xFF0000, bmpGreenMask = 0x00FF00, bmpBlueMask = 0x0000FF;
+#else
+constexpr Uint32 bmpRedMask = 0x0000FF, bmpGreenMask = 0x00FF00, bmpBlueMask = 0xFF0000;
+#endif
+
+bool hasBmpLayout(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    return f->BytesPerPixel == 3 && f->Rmask == bmpRedMask && f->Gmask == bmpGreenMask &&
+           f->Bmask == bmpBlueMask;
+}
+
+// The upload takes three bytes per pixel. A picture of any other depth (a
+// palette, 16 or 32 bits, say a replaced MenuTex.bmp) would make it read past
+// the pixels, so it is first brought into the layout of a 24-bit BMP. Returns
+// the picture itself when it already has that layout, a new surface (the
+// caller frees both) otherwise, or null when no copy can be made.
+SDL_Surface* toBmpLayout(SDL_Surface* picture) {
+    if (picture == nullptr || hasBmpLayout(picture)) return picture;
+    SDL_Surface* layout =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, bmpRedMask, bmpGreenMask, bmpBlueMask, 0);
+    if (layout == nullptr) return nullptr;
+    SDL_Surface* converted = SDL_ConvertSurface(picture, layout->format, SDL_SWSURFACE);
+    SDL_FreeSurface(layout);
+    return converted;
+}
+
+SDL_Surface* createCopyOf(const SDL_Surface* source) {
+    const SDL_PixelFormat* f = source->format;
+    return SDL_CreateRGBSurface(source->flags, source->w, source->h, f->BitsPerPixel, f->Rmask,
+                                f->Gmask, f->Bmask, f->Amask);
+}
+
+void freeSurfaces(SDL_Surface* a, SDL_Surface* b, SDL_Surface* c) {
+    // The same surface may appear twice when no layout copy was needed.
+    SDL_FreeSurface(a);
+    if (b != a) SDL_FreeSurface(b);
+    if (c != a && c != b) SDL_FreeSurface(c);
+}
+
+SDL_Surface* loadBmpPicture(const char* path) {
+    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    if (stream == nullptr) return nullptr;
+    SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
+    SDL_Surface* picture = toBmpLayout(loaded);
+    if (picture != loaded) SDL_FreeSurface(loaded);
+    return picture;
+}
+
+void uploadPicture(Texture& texture, const SDL_Surface* picture) {
+    glGenTextures(1, &texture.glName);
+    bindTexture(texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    // SDL pads every row to a multiple of four bytes, as OpenGL's initial
+    // unpack alignment expects.
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, picture->w, picture->h, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 picture->pixels);
+}
+
+}  // namespace
+
+int loadTexture(Texture& texture, const char* fileName) {
+    texture.path = dataPath(fileName);
+    SDL_Surface* loaded = loadBmpPicture(texture.path.c_str());
+    logWrite(appLog, "Flipping %s\n", fileName);
+    SDL_Surface* mirrored = flipSurface(loaded);
+    logWrite(appLog, "Converting %s\n", fileName);
+    SDL_Surface* converted = convertSurface(mirrored);
+    if (converted == nullptr) {
+        logWrite(appLog, "%d -- Error no. for getting texture\n", static_cast<int>(glGetError()));
+        freeSurfaces(loaded, mirrored, converted);
+        return 0;
+    }
+    logWrite(appLog, "%s--Filename\n\n", texture.path.c_str());
+    uploadPicture(texture, converted);
+    freeSurfaces(loaded, mirrored, converted);
+    return 1;
+}
+
+SDL_Surface* flipSurface(SDL_Surface* source) {
+    if (source == nullptr) return nullptr;
+    SDL_Surface* copy = createCopyOf(source);
+    if (copy == nullptr) return nullptr;
+    // OpenGL takes the first row it is given as the bottom of the texture.
+    for (int i = 0; i < source->h; i++) {
+        SDL_Rect from = {0, static_cast<Sint16>(i), static_cast<Uint16>(source->w), 1};
+        SDL_Rect to = {0, static_cast<Sint16>(source->h - 1 - i), 0, 0};
+        if (SDL_UpperBlit(source, &from, copy, &to) != 0) {
+            printf("Didnt work %d", i);
+        }
+    }
+    return copy;
+}
+
+SDL_Surface* convertSurface(SDL_Surface* source) {
+    if (source == nullptr) return nullptr;
+    SDL_Surface* copy = createCopyOf(source);
+    if (copy == nullptr) return nullptr;
+    SDL_LockSurface(copy);
+    SDL_LockSurface(source);
+    for (int y = 0; y < source->h; y++) {
+        for (int x = 0; x < source->w; x++) {
+            Uint8 r, g, b;
+            SDL_GetRGB(getPixel(source, x, y), source->format, &r, &g, &b);
+            // Red and blue trade places: BMP's blue-green-red bytes become the
+            // red-green-blue bytes the upload hands OpenGL.
+            putPixel(copy, x, y, SDL_MapRGB(source->format, b, g, r));
+        }
+    }
+    SDL_UnlockSurface(copy);
+    SDL_UnlockSurface(source);
+    return copy;
+}
+
+void bindTexture(const Texture& texture) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+}
