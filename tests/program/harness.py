@@ -18,9 +18,10 @@ CUBEWELL_SOURCE set; CTest does that):
 What each run gets:
 - a scratch working directory holding a copy of the project's data/; the
   `data` argument maps a file name to new contents (str or bytes) or to None
-  to remove the file;
+  to remove the file; `files` does the same for paths relative to the working
+  directory itself (e.g. a stale "log.txt");
 - its own Xvfb (1280x1024x24, no window manager), so tests never share a
-  display; `display=False` starts the program with no display at all;
+  display, black root window); `display=False` starts the program with no display at all;
 - the environment of the test, minus any display or SDL driver settings,
   plus DISPLAY and SDL_AUDIODRIVER=dummy; `env` adds to it (None removes a
   variable), e.g. env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": path};
@@ -117,7 +118,7 @@ class Xvfb:
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", "-br"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -190,9 +191,10 @@ class CubewellRun:
     """One run of the program in a scratch directory; use it as a context manager."""
 
     def __init__(self, args=("--nofullscreen",), data=None, env=None, display=True,
-                 screen=SCREEN):
+                 screen=SCREEN, files=None):
         self.args = list(args)
-        self.data = data or {}
+        self.files = {os.path.join("data", name): value for name, value in (data or {}).items()}
+        self.files.update(files or {})
         self.extra_env = env or {}
         self.want_display = display
         self.screen = screen
@@ -227,12 +229,13 @@ class CubewellRun:
             shutil.copytree(source_data, target)
         else:
             os.mkdir(target)
-        for name, contents in self.data.items():
-            path = os.path.join(target, name)
+        for name, contents in self.files.items():
+            path = os.path.join(self.scratch, name)
             if contents is None:
                 if os.path.lexists(path):
                     os.remove(path)
                 continue
+            os.makedirs(os.path.dirname(path), exist_ok=True)
             mode = "wb" if isinstance(contents, bytes) else "w"
             with open(path, mode) as out:
                 out.write(contents)
