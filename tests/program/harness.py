@@ -20,8 +20,9 @@ What each run gets:
   `data` argument maps a file name to new contents (str or bytes) or to None
   to remove the file; `files` does the same for paths relative to the working
   directory itself (e.g. a stale "log.txt");
-- its own Xvfb (1280x1024x24, no window manager), so tests never share a
-  display, black root window); `display=False` starts the program with no display at all;
+- its own Xvfb (1280x1024x24, black root window, no window manager), so
+  tests never share a display; `display=False` starts the program with no
+  display at all;
 - the environment of the test, minus any display or SDL driver settings,
   plus DISPLAY and SDL_AUDIODRIVER=dummy; `env` adds to it (None removes a
   variable), e.g. env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": path};
