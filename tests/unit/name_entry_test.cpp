@@ -1,0 +1,121 @@
+// Name entry: typing, Shift, Backspace, the frame's scan order, and Return.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/screen_state.h"
+#include "screens/high_scores.h"
+#include "screens/name_entry.h"
+#include "unit/scratch_dir.h"
+
+namespace {
+
+class NameEntryTest : public ScratchDirTest {
+protected:
+    // One frame: the given keys go down, the screen runs, and they go up again
+    // with a second frame so the next press is fresh.
+    int frame(std::initializer_list<int32_t> syms) {
+        for (int32_t sym : syms) keys.down[sym] = 1;
+        int entered = nameEntryInput(entry, keys, table, score, screen);
+        for (int32_t sym : syms) keys.down[sym] = 0;
+        if (!entered) nameEntryInput(entry, keys, table, score, screen);
+        return entered;
+    }
+    void type(const std::string& letters) {
+        for (char c : letters) frame({static_cast<int32_t>(c)});
+    }
+    std::string name() const { return entry.nameBuffer; }
+
+    NameInput entry;
+    KeyTable keys;
+    HighScoreTable table;
+    int32_t score = 120;
+    int32_t screen = NameEntry;
+};
+
+TEST_F(NameEntryTest, TypingKeepsTwelveCharactersUntilBackspace) {
+    type("abcdefghijklm");
+    EXPECT_EQ(name(), "abcdefghijkl");
+    EXPECT_EQ(entry.nameLength, 12);
+    frame({KeyBackspace});
+    type("z");
+    EXPECT_EQ(name(), "abcdefghijkz");
+}
+
+TEST_F(NameEntryTest, ShiftMakesCapitalsButNotOtherDigits) {
+    struct {
+        const char* what;
+        int32_t shift;
+        int32_t key;
+        const char* typed;
+    } cases[] = {
+        {"a alone", 0, 'a', "a"},
+        {"left shift a", KeyLeftShift, 'a', "A"},
+        {"right shift z", KeyRightShift, 'z', "Z"},
+        {"digit", 0, '7', "7"},
+        {"shift digit", KeyLeftShift, '7', "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        entry = NameInput();
+        keys = KeyTable();
+        if (c.shift) keys.down[c.shift] = 1;
+        frame({c.key});
+        EXPECT_EQ(name(), c.typed);
+    }
+}
+
+TEST_F(NameEntryTest, BackspaceOnAnEmptyNameDoesNothing) {
+    frame({KeyBackspace});
+    EXPECT_EQ(entry.nameLength, 0);
+    type("ab");
+    frame({KeyBackspace});
+    EXPECT_EQ(name(), "a");
+    frame({KeyBackspace});
+    frame({KeyBackspace});
+    type("q");
+    EXPECT_EQ(name(), "q");
+}
+
+TEST_F(NameEntryTest, PressesInOneFrameFollowTheScanOrder) {
+    frame({'b', 'a'});
+    EXPECT_EQ(name(), "ab");
+    frame({'3', 'z', '1'});
+    EXPECT_EQ(name(), "abz13");
+}
+
+TEST_F(NameEntryTest, HoldingAKeyTypesItOnce) {
+    keys.down['k'] = 1;
+    for (int i = 0; i < 5; ++i) nameEntryInput(entry, keys, table, score, screen);
+    EXPECT_EQ(name(), "k");
+}
+
+// Return enters the score, saves the file, empties the name for the next
+// visit and ends the frame before Backspace is looked at.
+TEST_F(NameEntryTest, ReturnEntersTheScoreAndEndsTheFrame) {
+    table.scores[0] = 200;
+    type("jo");
+    keys.down[KeyBackspace] = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(frame({KeyReturn}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Well done jo, Your score of 120 is number 1 on the High Score list\n");
+    EXPECT_EQ(keys.latch[KeyBackspace], 0) << "Backspace is not examined in the Return frame";
+    EXPECT_EQ(screen, HighScores);
+    EXPECT_EQ(table.scores[1], 120);
+    EXPECT_STREQ(table.names[1], "jo");
+    EXPECT_EQ(entry.nameLength, 0);
+    EXPECT_EQ(std::string(entry.nameBuffer, sizeof entry.nameBuffer), std::string(15, '\0'));
+    EXPECT_EQ(readFile("data/HiScores.dat").substr(0, 14), "200\n\n120\njo\n0\n");
+}
+
+TEST_F(NameEntryTest, AnEmptyNameIsEntered) {
+    testing::internal::CaptureStdout();
+    frame({KeyReturn});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Well done , Your score of 120 is number 0 on the High Score list\n");
+    EXPECT_EQ(table.scores[0], 120);
+    EXPECT_STREQ(table.names[0], "");
+}
+
+}  // namespace
