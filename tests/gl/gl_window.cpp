@@ -1,6 +1,9 @@
 // The shared test window, the start-up GL state and the read-back helpers.
 #include "gl/gl_window.h"
 
+#include "app/globals.h"
+#include "app/video.h"
+
 #include <GL/glu.h>
 #include <SDL.h>
 
@@ -104,22 +107,10 @@ void resetGLState() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glListBase(0);
     glDepthMask(GL_TRUE);
-    // The program's start-up state for a 640 x 480 window.
-    glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 640.0 / 480.0, 0.1f, 2000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_FLAT);
-    glClearColor(0, 0, 0, 0.5f);
-    glClearDepth(10.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glColor4f(1, 1, 1, 1);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // Then the program's own start-up state for its 640 x 480 window.
+    screenWidth = 640;
+    screenHeight = 480;
+    initGL();
     while (glGetError() != GL_NO_ERROR) {
     }
 }
