@@ -149,11 +149,11 @@ TEST_F(FontSheet, TextSitsOnOneBaselineNearTheCellBottom) {
 
 // Owns a WAV buffer loaded by SDL's own loader.
 struct LoadedWav {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec audio{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
   explicit LoadedWav(const char* fileName) {
-    if (!SDL_LoadWAV(committedDataPath(fileName).c_str(), &spec, &buffer,
+    if (!SDL_LoadWAV(committedDataPath(fileName).c_str(), &audio, &buffer,
                      &length))
       buffer = nullptr;
   }
@@ -169,11 +169,11 @@ TEST(AssetSounds, AreShortAudibleSixteenBitMonoPcm) {
     SCOPED_TRACE(fileName);
     LoadedWav wav(fileName);
     ASSERT_NE(wav.buffer, nullptr) << SDL_GetError();
-    EXPECT_EQ(wav.spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(wav.spec.channels, 1);
-    EXPECT_TRUE(wav.spec.freq == 11025 || wav.spec.freq == 22050)
-        << wav.spec.freq;
-    const double seconds = double(wav.count()) / wav.spec.freq;
+    EXPECT_EQ(wav.audio.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav.audio.channels, 1);
+    EXPECT_TRUE(wav.audio.freq == 11025 || wav.audio.freq == 22050)
+        << wav.audio.freq;
+    const double seconds = double(wav.count()) / wav.audio.freq;
     EXPECT_GE(seconds, 0.1);
     EXPECT_LE(seconds, 1.0);
     int peak = 0;
