@@ -38,7 +38,7 @@ void Game::settlePiece() {
             score += points;
             levelProgress += (piece.moveCount + 1) * blockSet;
             if (levelProgress > levelStep) {
-                if (level < topLevel) ++level;
+                level = level + 1 > topLevel ? topLevel : level + 1;
                 levelProgress = 0;
             }
             if (soundOn != 0) host.playSound(SoundEffect::BlockHit);
