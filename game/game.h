@@ -24,6 +24,9 @@ public:
     int32_t isSupported(const Piece& p) const;
     void advanceFall(uint32_t frameDelta);
     void settlePiece();
+    void landPiece();    // the piece at rest joins the pit and scores
+    void endGame();      // the piece came to rest in the top two layers
+    int32_t piecePoints() const;  // what the falling piece is worth at this level
     int32_t clearOneLayer();
     void handlePlayInput(KeyTable& keys);
 
