@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/game_recorder.h"
 #include "game/screen_state.h"
+#include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "unit/scratch_dir.h"
 
@@ -151,6 +152,16 @@ TEST_F(MenuTest, EscapeReturnsToPlayOnlyWhileAGameIsInProgress) {
     press(KeyEscape);
     input();
     EXPECT_EQ(screen, Playing);
+}
+
+TEST_F(MenuTest, EscapeFromTheHighScoresDoesNotGoOnToResumeTheGame) {
+    game.inProgress = 1;
+    screen = HighScores;
+    press(KeyEscape);
+    highScoreInput(keys, screen);
+    EXPECT_EQ(screen, MenuScreen);
+    input();  // the next frame: the menu, with Escape still held
+    EXPECT_EQ(screen, MenuScreen);
 }
 
 TEST_F(MenuTest, HoldingDownMovesOneLineOnly) {
