@@ -1,0 +1,46 @@
+// The command line: only an exact "--nofullscreen" selects windowed mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/main_loop.h"
+
+namespace {
+
+TEST(Arguments, OnlyTheExactOptionSelectsWindowedMode) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;  // after the program name
+        const char* printed;
+        int32_t fullscreen;
+    } cases[] = {
+        {"none", {}, "", 1},
+        {"the option", {"--nofullscreen"}, "No fullscreen\n", 0},
+        {"twice", {"--nofullscreen", "--nofullscreen"}, "No fullscreen\nNo fullscreen\n", 0},
+        {"among others", {"-x", "--nofullscreen", "file"}, "No fullscreen\n", 0},
+        {"prefix only", {"--nofull"}, "", 1},
+        {"longer", {"--nofullscreenx"}, "", 1},
+        {"capitals", {"--NOFULLSCREEN"}, "", 1},
+        {"single dash", {"-nofullscreen"}, "", 1},
+        {"empty", {""}, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> storage = {"cubewell"};
+        storage.insert(storage.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& arg : storage) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        fullscreen = 1;
+        testing::internal::CaptureStdout();
+        applyArguments(static_cast<int>(storage.size()), argv.data());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(fullscreen, c.fullscreen);
+    }
+    fullscreen = 1;
+}
+
+}  // namespace

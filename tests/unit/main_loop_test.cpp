@@ -1,0 +1,101 @@
+// The main loop's pieces that need no window: the frame time across the
+// counter's wrap, and events into the key table and the quit switch.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "app/globals.h"
+#include "app/main_loop.h"
+
+namespace {
+
+TEST(TicksBetween, CountsAcrossTheWrap) {
+    const struct {
+        uint32_t previous, now, delta;
+    } cases[] = {
+        {0, 0, 0},
+        {1000, 1016, 16},
+        {0xFFFFFFF0u, 0x00000010u, 0x20},
+        {0xFFFFFFFFu, 0, 1},
+        {0x80000000u, 0x7FFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ticksBetween(c.previous, c.now), c.delta)
+            << c.previous << " -> " << c.now;
+    }
+}
+
+SDL_Event keyEvent(Uint8 type, int sym) {
+    SDL_Event event = {};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDLKey>(sym);
+    return event;
+}
+
+class EventPass : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset() {
+        keys = KeyTable();
+        quitRequested = 0;
+    }
+};
+
+TEST_F(EventPass, KeysSetAndClearTheirDownEntry) {
+    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_LEFT));
+    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_q));
+    EXPECT_EQ(keys.down[KeyLeft], 1);
+    EXPECT_EQ(keys.down['q'], 1);
+    handleEvent(keyEvent(SDL_KEYUP, SDLK_LEFT));
+    EXPECT_EQ(keys.down[KeyLeft], 0);
+    EXPECT_EQ(keys.down['q'], 1);
+    EXPECT_EQ(keys.latch[KeyLeft], 0) << "only the screens write latches";
+}
+
+TEST_F(EventPass, TapWithinOneEventPassIsNotSeen) {
+    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
+    handleEvent(keyEvent(SDL_KEYUP, SDLK_SPACE));
+    EXPECT_FALSE(keyFires(keys, KeySpace));
+}
+
+TEST_F(EventPass, SymbolOutsideTheTableIsIgnored) {
+    KeyTable before = keys;
+    handleEvent(keyEvent(SDL_KEYDOWN, KeyCount));
+    handleEvent(keyEvent(SDL_KEYDOWN, 100000));
+    handleEvent(keyEvent(SDL_KEYDOWN, -1));
+    EXPECT_EQ(memcmp(&before, &keys, sizeof keys), 0);
+}
+
+TEST_F(EventPass, QuitEventRequestsTheEndAndOthersAreIgnored) {
+    SDL_Event event = {};
+    event.type = SDL_ACTIVEEVENT;
+    handleEvent(event);
+    event.type = SDL_MOUSEBUTTONDOWN;
+    handleEvent(event);
+    EXPECT_EQ(quitRequested, 0);
+    event.type = SDL_QUIT;
+    handleEvent(event);
+    EXPECT_EQ(quitRequested, 1);
+}
+
+TEST(KeySymbols, RulesNamesMatchSdl) {
+    // The rules name keys without SDL; the numbers must be SDL 1.2's.
+    const struct {
+        int32_t ours;
+        SDLKey sdl;
+    } cases[] = {
+        {KeyBackspace, SDLK_BACKSPACE}, {KeyReturn, SDLK_RETURN},   {KeyEscape, SDLK_ESCAPE},
+        {KeySpace, SDLK_SPACE},         {Key0, SDLK_0},             {Key9, SDLK_9},
+        {KeyA, SDLK_a},                 {KeyZ, SDLK_z},             {KeyUp, SDLK_UP},
+        {KeyDown, SDLK_DOWN},           {KeyRight, SDLK_RIGHT},     {KeyLeft, SDLK_LEFT},
+        {KeyRightShift, SDLK_RSHIFT},   {KeyLeftShift, SDLK_LSHIFT}, {KeyCount, SDLK_LAST},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.ours, static_cast<int32_t>(c.sdl));
+    }
+}
+
+}  // namespace
