@@ -84,14 +84,16 @@ class Ending(unittest.TestCase):
     def test_resize_keeps_running_and_drawing(self):
         with CubewellRun(data={"res.dat": "640\n480\n"}) as run:
             run.wait_for_window()
-            run.wait_for_frames(0.5)
+            shot = run.wait_for_frames(0.5)
+            self.assertTrue(is_dark(shot.pixel(450, 690)), "outside the window at first")
             run.resize(900, 700)
             time.sleep(0.5)
             self.assertTrue(run.running(), run.stderr)
             self.assertEqual(run.geometry()[2:], (900, 700))
-            # The corner beyond the old 640 x 480 is drawn by the new frames.
-            shot = run.wait_for_pixel(880, 680, lambda rgb: not is_dark(rgb))
-            self.assertFalse(is_dark(shot.pixel(880, 680)))
+            # Below the old 480 rows, in the middle, the menu's background
+            # now reaches: the overlay is stretched over the new window.
+            shot = run.wait_for_pixel(450, 690, lambda rgb: not is_dark(rgb))
+            self.assertFalse(is_dark(shot.pixel(450, 690)))
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
 
