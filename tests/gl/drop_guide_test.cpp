@@ -19,6 +19,12 @@ protected:
     ScriptedRandom random{{0}};
     Game g{host, random, 3, 3, 11, 1, 1};
 
+    // The recorder only notes the grid; the chain below draws the real one.
+    void SetUp() override {
+        GLTest::SetUp();
+        compileGridList(g.pit);
+    }
+
     void setPiece(const std::vector<Point3>& cubes, int32_t x, int32_t y, int32_t z) {
         g.piece = Piece();
         for (const Point3& c : cubes) g.piece.voxels[Piece::voxelIndex(c.x, c.y, c.z)] = 1;
