@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <string>
 
 #include "gl/gl_window.h"
 #include "render/grid.h"
@@ -103,7 +104,12 @@ TEST_P(GridTest, DrawsEveryWallAndFloorSegmentInThePitFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Pits, GridTest,
                          ::testing::Values(GridCase{3, 3, 11, 64, 8},  // the start-up pit
-                                           GridCase{4, 6, 12, 76, 12}));
+                                           GridCase{4, 6, 12, 76, 12}),
+                         [](const ::testing::TestParamInfo<GridCase>& info) {
+                             const GridCase& c = info.param;
+                             return "Pit" + std::to_string(c.width) + "x" +
+                                    std::to_string(c.height) + "x" + std::to_string(c.depth);
+                         });
 
 TEST_F(GLTest, GridLeavesItsShiftAndTexturingOn) {
     compileGridList(geometry(3, 3, 11));
