@@ -20,18 +20,20 @@ protected:
         std::string copy = std::string("cp '") + CUBEWELL_SOURCE_DIR + "/data/BlockHit.wav' data/";
         ASSERT_EQ(system(copy.c_str()), 0);
     }
+    // The program keeps its chunks until it exits; a test frees its own.
     void TearDown() override {
         Mix_HaltChannel(-1);
+        if (sound.chunk != nullptr) Mix_FreeChunk(sound.chunk);
         Mix_CloseAudio();
         closeAudio(owner);
         ScratchDirTest::TearDown();
     }
 
     Audio owner;
+    Sound sound;
 };
 
 TEST_F(SoundTest, ALoadedEffectPlaysAtFullVolume) {
-    Sound sound;
     testing::internal::CaptureStdout();
     EXPECT_EQ(loadSound(sound, "BlockHit.wav"), 1);
     ASSERT_NE(sound.chunk, nullptr);
@@ -42,7 +44,6 @@ TEST_F(SoundTest, ALoadedEffectPlaysAtFullVolume) {
 }
 
 TEST_F(SoundTest, AMissingFileLeavesTheEffectSilentAndSaysSoWhenPlayed) {
-    Sound sound;
     testing::internal::CaptureStdout();
     EXPECT_EQ(loadSound(sound, "RowDone.wav"), 1);
     EXPECT_EQ(sound.chunk, nullptr);
@@ -54,7 +55,6 @@ TEST_F(SoundTest, AMissingFileLeavesTheEffectSilentAndSaysSoWhenPlayed) {
 }
 
 TEST_F(SoundTest, ANinthEffectWithEightChannelsBusyIsReported) {
-    Sound sound;
     loadSound(sound, "BlockHit.wav");
     ASSERT_NE(sound.chunk, nullptr);
     testing::internal::CaptureStdout();
