@@ -62,8 +62,12 @@ class StartUpLog(unittest.TestCase):
                         for k, v in data.items()}
                 with CubewellRun(data=data) as run:
                     run.wait_for_window()
-                    shot = run.wait_for_frames(0.5)
-                    panel = shot.pixel(*self.PANEL)
+                    if "MenuTex.bmp" in data:
+                        # Brought into the upload's layout, in its own colours.
+                        run.wait_for_pixel(*self.PANEL, predicate=lambda rgb: all(
+                            abs(got - want) <= 12 for got, want in zip(rgb, (40, 160, 60))))
+                    else:
+                        run.wait_for_frames(0.5)
                     run.close_window()
                     self.assertEqual(run.wait_exit(), 0, run.stderr)
                     with open(run.path("log.txt")) as f:
@@ -72,10 +76,7 @@ class StartUpLog(unittest.TestCase):
                 self.assertIsNotNone(banner, repr(log[:120]))
                 self.assertEqual(log[banner.end():].splitlines(keepends=True),
                                  expected.splitlines(keepends=True))
-                if "MenuTex.bmp" in data:
-                    # Brought into the upload's layout, in its own colours.
-                    for got, want in zip(panel, (40, 160, 60)):
-                        self.assertLessEqual(abs(got - want), 12, panel)
+
 
 
 if __name__ == "__main__":
