@@ -83,8 +83,9 @@ TEST(HelpPages, EachPageHasItsHeadingRuleAndLines) {
         EXPECT_EQ(lines[count - 1].y, c.lastY);
         for (int32_t i = 1; i < count; ++i) {
             EXPECT_LT(lines[i].y, lines[i - 1].y) << "lines go down the page";
-            // 0.9 x 13 units per character from x 27 must stay on the page.
-            EXPECT_LE(27 + 11.7 * strlen(lines[i].text), 640 + 11.7 * 6) << lines[i].text;
+            // 11.7 units per character from x 27, the last glyph 14.4 wide:
+            // every line stays inside the 640-unit page.
+            EXPECT_LE(27 + 11.7 * (strlen(lines[i].text) - 1) + 14.4, 640) << lines[i].text;
         }
     }
     int32_t count = 0;
