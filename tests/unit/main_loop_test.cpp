@@ -63,9 +63,11 @@ TEST_F(EventPass, TapWithinOneEventPassIsNotSeen) {
 
 TEST_F(EventPass, SymbolOutsideTheTableIsIgnored) {
     KeyTable before = keys;
+    // Values an SDLKey can hold beyond SDLK_LAST (larger ones are not
+    // SDLKey values at all).
     handleEvent(keyEvent(SDL_KEYDOWN, KeyCount));
-    handleEvent(keyEvent(SDL_KEYDOWN, 100000));
-    handleEvent(keyEvent(SDL_KEYDOWN, -1));
+    handleEvent(keyEvent(SDL_KEYDOWN, 400));
+    handleEvent(keyEvent(SDL_KEYDOWN, 511));
     EXPECT_EQ(memcmp(&before, &keys, sizeof keys), 0);
 }
 
