@@ -14,7 +14,7 @@ namespace gltest {
 bool openTestWindow();
 
 // Puts OpenGL back into the state the program's start-up leaves: the 90
-// degree perspective for 640 x 480, texturing and the depth test on, flat
+// degree field of view for 640 x 480, texturing and the depth test on, flat
 // shading, white colour, and everything a test may have changed back to its
 // initial value.
 void resetGLState();
