@@ -44,6 +44,15 @@ class GreetingAndLog(unittest.TestCase):
         self.assertLessEqual(before - datetime.timedelta(seconds=1), started)
         self.assertLessEqual(started, after)
 
+    def test_other_arguments_are_ignored_and_fullscreen_starts(self):
+        with CubewellRun(args=["--NOFULLSCREEN", "-nofullscreen", "--nofullscreenx"]) as run:
+            run.wait_for_window()
+            run.wait_for_frames(0.5)
+            run.close_window()
+            self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.stdout.split("\n")[:4], GREETING.split("\n")[:4])
+        self.assertNotIn("No fullscreen", run.stdout)
+
     def test_log_that_cannot_be_created_does_not_stop_the_program(self):
         # A directory named log.txt cannot be opened for writing.
         with CubewellRun(files={"log.txt/keep": ""}) as run:
