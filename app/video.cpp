@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/display_loss.h"
 #include "app/fatal_exit.h"
 #include "app/globals.h"
 
@@ -85,6 +86,7 @@ int initVideo(Video& video, VideoConfig config) {
     if (video.surface == nullptr) {
         failVideo("Video mode set failed: %s\n");
     }
+    watchForDisplayLoss();
     initGL();
     return 1;
 }

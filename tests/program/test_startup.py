@@ -90,6 +90,17 @@ class Ending(unittest.TestCase):
             self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(run.stderr, "")
 
+    def test_lost_display_ends_with_status_one(self):
+        with CubewellRun() as run:
+            run.wait_for_window()
+            run.wait_for_frames(0.5)
+            run.xvfb.stop()
+            run.xvfb = None
+            self.assertEqual(run.wait_exit(timeout=20), 1)
+        self.assertTrue(run.stderr.endswith("Quitting with error code 1"),
+                        repr(run.stderr[-200:]))
+        self.assertTrue(run.stdout.startswith(GREETING), run.stdout)
+
     def test_resize_keeps_running_and_drawing(self):
         with CubewellRun(data={"res.dat": "640\n480\n"}) as run:
             run.wait_for_window()
