@@ -8,6 +8,7 @@
 #include "render/texture.h"
 #include "screens/high_scores.h"
 #include "screens/menu.h"
+#include "screens/name_entry.h"
 
 int32_t screenWidth = 640;
 int32_t screenHeight = 480;
@@ -29,3 +30,5 @@ Sound sndLastRow;
 Sound sndRowDone;
 Audio audio;
 Video video;
+NameInput nameInput;
+int32_t helpPage = 1;

@@ -14,6 +14,7 @@ struct Sound;
 struct Audio;
 struct Video;
 struct Log;
+struct NameInput;
 
 extern int32_t screenWidth;   // window size from data/res.dat; not updated on resize
 extern int32_t screenHeight;
@@ -35,3 +36,5 @@ extern Sound sndLastRow;
 extern Sound sndRowDone;
 extern Audio audio;
 extern Video video;
+extern NameInput nameInput;    // the name typed so far; empty whenever its screen opens
+extern int32_t helpPage;       // the help page shown, 1..4; back to 1 when Space leaves

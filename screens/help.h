@@ -11,9 +11,6 @@ struct HelpLine {
     const char* text;
 };
 
-// The page shown on the program's screen, 1..4; back to 1 when Space leaves.
-extern int32_t helpPage;
-
 // Space (back to the menu, page 1), then Right, then Left; all three are
 // examined in every call.
 void helpInput(int32_t& page, KeyTable& keys, int32_t& screenState);

@@ -10,8 +10,6 @@
 #include "screens/help.h"
 #include "screens/overlay.h"
 
-int32_t helpPage = 1;
-
 // The keys act first, so a page key shows its page in the same frame.
 void drawHelp() {
     helpInput(helpPage, keys, screenState);

@@ -2,6 +2,7 @@
 #include "screens/high_scores.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/data_path.h"
 
@@ -31,7 +32,7 @@ void HighScoreTable::insertHighScore(int32_t score, const char* name, int32_t po
     fflush(stdout);
     for (int32_t i = 9; i > position; --i) {
         scores[i] = scores[i - 1];
-        snprintf(names[i], sizeof names[i], "%s", names[i - 1]);
+        memcpy(names[i], names[i - 1], sizeof names[i]);
     }
     scores[position] = score;
     snprintf(names[position], sizeof names[position], "%s", name);

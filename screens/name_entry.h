@@ -11,9 +11,6 @@ struct NameInput {
     int32_t nameLength = 0;
 };
 
-// The name typed so far on the program's screen; empty whenever it opens.
-extern NameInput nameInput;
-
 // One frame's keys: letters a to z, then digits, then Return, then Backspace.
 // Returns 1 when Return entered the score: the frame then draws nothing more.
 int nameEntryInput(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,

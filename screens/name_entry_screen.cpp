@@ -9,8 +9,6 @@
 #include "screens/name_entry.h"
 #include "screens/overlay.h"
 
-NameInput nameInput;
-
 // The frame in which Return enters the score draws nothing of this screen:
 // the high score screen follows from the next frame.
 void nameEntryFrame() {
