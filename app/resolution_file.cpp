@@ -1,54 +1,24 @@
 // The window-size file data/res.dat: the width on its first line, the height
 // on its second.
-#include <cctype>
-#include <climits>
 #include <cstdio>
 
 #include "app/data_path.h"
 #include "app/globals.h"
+#include "app/line_reader.h"
 #include "app/main_loop.h"
 
-namespace {
-
-// Converts the way atoi does (leading blanks, a sign, the digits, anything
-// after them ignored; no digits gives 0), but a number too long for 32 bits
-// stops at the largest value instead of being undefined.
-int32_t leadingNumber(const char* text) {
-    while (isspace(static_cast<unsigned char>(*text))) {
-        ++text;
-    }
-    int sign = 1;
-    if (*text == '+' || *text == '-') {
-        sign = (*text == '-') ? -1 : 1;
-        ++text;
-    }
-    long long value = 0;
-    while (isdigit(static_cast<unsigned char>(*text))) {
-        if (value <= INT_MAX) {
-            value = value * 10 + (*text - '0');
-        }
-        ++text;
-    }
-    if (value > INT_MAX) {
-        value = INT_MAX;
-    }
-    return static_cast<int32_t>(sign * value);
-}
-
-}  // namespace
-
 int readResolution(FILE* file, int32_t& width, int32_t& height) {
-    // 64-byte lines: a longer line is read in pieces, and its second piece is
-    // taken as the next value.
-    char line[64];
+    // Unlike the other data files, a longer line is read in pieces, and its
+    // second piece is taken as the next value.
+    char line[LineBufferSize];
     if (fgets(line, sizeof line, file) == nullptr) {
         return 0;
     }
-    int32_t newWidth = leadingNumber(line);
+    int32_t newWidth = parseNumber(line);
     if (fgets(line, sizeof line, file) == nullptr) {
         return 0;
     }
-    int32_t newHeight = leadingNumber(line);
+    int32_t newHeight = parseNumber(line);
     // A zero or negative size would ask for an empty window and divide the
     // aspect by zero; the built-in size is kept instead.
     if (newWidth <= 0 || newHeight <= 0) {

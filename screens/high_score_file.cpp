@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/atomic_file.h"
+#include "app/line_reader.h"
 #include "screens/high_scores.h"
-#include "screens/line_reader.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "app/atomic_file.h"
 #include "app/data_path.h"
+#include "app/line_reader.h"
 #include "game/game.h"
-#include "screens/line_reader.h"
 #include "screens/menu.h"
 
 namespace {

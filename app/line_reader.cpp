@@ -1,5 +1,5 @@
 // Bounded line reading and atoi-style numbers for the data files.
-#include "screens/line_reader.h"
+#include "app/line_reader.h"
 
 #include <cstdlib>
 

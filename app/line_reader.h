@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// The line buffer of both data files: at most 63 characters of a line.
+// The line buffer of the data files: at most 63 characters of a line.
 constexpr size_t LineBufferSize = 64;
 
 // Reads one line into buffer (zero-terminated, newline kept when it fits).
