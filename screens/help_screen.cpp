@@ -6,9 +6,9 @@
 
 #include "app/globals.h"
 #include "render/font.h"
+#include "render/overlay.h"
 #include "render/texture.h"
 #include "screens/help.h"
-#include "screens/overlay.h"
 
 // The keys act first, so a page key shows its page in the same frame.
 void drawHelp() {

@@ -4,9 +4,9 @@
 #include "app/globals.h"
 #include "game/screen_state.h"
 #include "render/font.h"
+#include "render/overlay.h"
 #include "render/texture.h"
 #include "screens/high_scores.h"
-#include "screens/overlay.h"
 
 void highScoreInput(KeyTable& keys, int32_t& screenState) {
     if (keyFires(keys, KeyEscape)) {

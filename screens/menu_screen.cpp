@@ -3,9 +3,9 @@
 
 #include "app/globals.h"
 #include "render/font.h"
+#include "render/overlay.h"
 #include "render/texture.h"
 #include "screens/menu.h"
-#include "screens/overlay.h"
 
 // The keys act first, so the frame of a press already shows its effect. The
 // colour of the last line stays current afterwards.

@@ -4,10 +4,10 @@
 #include "app/globals.h"
 #include "game/game.h"
 #include "render/font.h"
+#include "render/overlay.h"
 #include "render/texture.h"
 #include "screens/high_scores.h"
 #include "screens/name_entry.h"
-#include "screens/overlay.h"
 
 // The frame in which Return enters the score draws nothing of this screen:
 // the high score screen follows from the next frame.

@@ -1,5 +1,5 @@
-// Opening and closing the screens' 640 x 480 overlay pass.
-#include "screens/overlay.h"
+// Opening and closing the 640 x 480 overlay pass.
+#include "render/overlay.h"
 
 #include <GL/gl.h>
 
