@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <sstream>
 #include <string>
 
 #include "app/globals.h"
@@ -15,7 +14,9 @@
 #include "render/frame.h"
 
 using gltest::FeedbackVertex;
+using gltest::near;
 using gltest::Rgb;
+using gltest::show;
 
 namespace {
 
@@ -71,18 +72,6 @@ protected:
     Game* savedGame = nullptr;
     int32_t savedScreen = 0;
 };
-
-// The window may have as few as 5 bits per component.
-bool near(const Rgb& p, int r, int g, int b) {
-    auto close = [](int got, int want) { return std::abs(got - want) <= 12; };
-    return close(p.r, r) && close(p.g, g) && close(p.b, b);
-}
-
-std::string show(const Rgb& p) {
-    std::ostringstream s;
-    s << "(" << p.r << ", " << p.g << ", " << p.b << ")";
-    return s.str();
-}
 
 bool isGreen(const Rgb& p) {
     return p.g > 200 && p.r < 60 && p.b < 60;

@@ -124,6 +124,17 @@ Rgb readPixel(int x, int y) {
     return Rgb{p[0], p[1], p[2]};
 }
 
+bool near(const Rgb& p, int r, int g, int b) {
+    auto close = [](int got, int want) { return std::abs(got - want) <= 12; };
+    return close(p.r, r) && close(p.g, g) && close(p.b, b);
+}
+
+std::string show(const Rgb& p) {
+    char text[48];
+    snprintf(text, sizeof text, "(%d, %d, %d)", p.r, p.g, p.b);
+    return text;
+}
+
 std::vector<FeedbackPrimitive> captureEye(const std::function<void()>& draw) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace gltest {
@@ -24,6 +25,10 @@ struct Rgb {
 };
 // The colour of one window pixel (origin bottom left) in the back buffer.
 Rgb readPixel(int x, int y);
+// Whether a pixel is the given colour, within what a window of as few as 5
+// bits per component can show; and the pixel as "(r, g, b)" for messages.
+bool near(const Rgb& p, int r, int g, int b);
+std::string show(const Rgb& p);
 
 // One vertex as feedback mode reports it. After captureEye, x, y and z are
 // eye coordinates (the draw's modelview applied, no projection); after

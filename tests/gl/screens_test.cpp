@@ -18,6 +18,7 @@
 #include "screens/menu.h"
 
 using gltest::Rgb;
+using gltest::show;
 
 namespace {
 
@@ -41,12 +42,6 @@ uint32_t solidTexture(GLubyte r, GLubyte g, GLubyte b) {
 bool is(const Rgb& p, int r, int g, int b) {
     auto near = [](int got, int want) { return want ? got > 200 : got < 40; };
     return near(p.r, r) && near(p.g, g) && near(p.b, b);
-}
-
-std::string show(const Rgb& p) {
-    char text[32];
-    snprintf(text, sizeof text, "(%d, %d, %d)", p.r, p.g, p.b);
-    return text;
 }
 
 class ScreensTest : public GLTest {

@@ -15,7 +15,9 @@
 #include "render/texture.h"
 
 using gltest::FeedbackPrimitive;
+using gltest::near;
 using gltest::Rgb;
+using gltest::show;
 
 namespace {
 
@@ -90,17 +92,6 @@ std::string redTopBlueBottom(int bpp) {
     return bmpFile(4, {{red, red, red, red}, {green, green, green, green},
                        {green, green, green, green}, {blue, blue, blue, blue}},
                    bpp);
-}
-
-bool near(const Rgb& p, int r, int g, int b) {
-    auto close = [](int got, int want) { return std::abs(got - want) <= 12; };
-    return close(p.r, r) && close(p.g, g) && close(p.b, b);
-}
-
-std::string show(const Rgb& p) {
-    std::ostringstream s;
-    s << "(" << p.r << ", " << p.g << ", " << p.b << ")";
-    return s.str();
 }
 
 // A scratch working directory with its own data/, and the program's log
