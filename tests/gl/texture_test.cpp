@@ -1,18 +1,16 @@
 // Pictures from BMP files as textures: upright, red and blue in place, in any
 // BMP depth; the failure path; pixel access; screen quads.
 #include <GL/gl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/globals.h"
 #include "app/log.h"
 #include "gl/gl_window.h"
 #include "render/texture.h"
+#include "unit/scratch_dir.h"
 
 using gltest::FeedbackPrimitive;
 using gltest::near;
@@ -96,36 +94,25 @@ std::string redTopBlueBottom(int bpp) {
 
 // A scratch working directory with its own data/, and the program's log
 // written to a file there while the test runs.
-class TextureTest : public GLTest {
+class TextureTest : public GLTest, protected ScratchDir {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        char pattern[] = "/tmp/cubewell-gl-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch = pattern;
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        previous = here;
-        ASSERT_EQ(chdir(scratch.c_str()), 0);
-        ASSERT_EQ(system("mkdir data"), 0);
+        enterScratchDir();
         savedLog = appLog.file;
         appLog.file = fopen("log.txt", "w");
     }
     void TearDown() override {
         fclose(appLog.file);
         appLog.file = savedLog;
-        ASSERT_EQ(chdir(previous.c_str()), 0);
-        ASSERT_EQ(system(("rm -rf '" + scratch + "'").c_str()), 0);
+        leaveScratchDir();
     }
     std::string logText() {
         fflush(appLog.file);
-        std::ifstream in("log.txt", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return readFile("log.txt");
     }
     static void writeData(const char* name, const std::string& contents) {
-        std::ofstream(std::string("data/") + name, std::ios::binary) << contents;
+        writeFile(std::string("data/") + name, contents);
     }
     // The whole window as the 640 x 480 overlay, the quad over all of it.
     static void drawFullScreen(const Texture* texture) {
@@ -138,7 +125,6 @@ protected:
         drawQuad(0, 480, 640, 480, texture);
     }
 
-    std::string scratch, previous;
     FILE* savedLog = nullptr;
 };
 

@@ -9,10 +9,12 @@
 #include <sstream>
 #include <string>
 
-class ScratchDirTest : public ::testing::Test {
+// Enters a fresh scratch directory holding an empty data/, and leaves and
+// removes it again.
+class ScratchDir {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/cubewell-unit-XXXXXX";
+    void enterScratchDir() {
+        char pattern[] = "/tmp/cubewell-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         scratch_ = pattern;
         char here[4096];
@@ -21,7 +23,7 @@ protected:
         ASSERT_EQ(chdir(scratch_.c_str()), 0);
         ASSERT_EQ(system("mkdir data"), 0);
     }
-    void TearDown() override {
+    void leaveScratchDir() {
         ASSERT_EQ(chdir(previous_.c_str()), 0);
         std::string remove = "rm -rf '" + scratch_ + "'";
         ASSERT_EQ(system(remove.c_str()), 0);
@@ -42,4 +44,10 @@ protected:
 private:
     std::string scratch_;
     std::string previous_;
+};
+
+class ScratchDirTest : public ::testing::Test, protected ScratchDir {
+protected:
+    void SetUp() override { enterScratchDir(); }
+    void TearDown() override { leaveScratchDir(); }
 };
