@@ -54,9 +54,9 @@ void Game::spawnPiece() {
             } while (s < range.first || s > range.last);
         }
         const Shape& shape = ShapeCatalogue::shapes[s];
+        // The build leaves the piece's extents computed for the fit test.
         piece.buildPiece(shape.moves, shape.moveCount, pit);
         dropping = 0;
-        piece.computeBounds();
         if (pieceFits(piece, pit)) break;
     }
     // The highest layer starts in layer 0, at the pit's opening.
