@@ -37,7 +37,7 @@ GameHost& programHost() {
 }
 
 RandomSource& programRandom() {
-    // The standard generator; main seeds it once from the clock at start-up.
+    // gameMain seeds it once from the clock before the main loop starts.
     static StdRandom random;
     return random;
 }
