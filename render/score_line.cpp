@@ -11,6 +11,6 @@ void drawScore() {
     bindTexture(menuTexture);
     // The line starts at x = the window's height (480 in a 640 x 480 window),
     // in the caller's colour.
-    printText(screenHeight, 0, 1, "Score: %d", game != nullptr ? game->score : 0);
+    printText(screenHeight, 0, 1, "Score: %d", game->score);
     endOverlay();
 }
