@@ -45,11 +45,11 @@ SDL_Surface* createCopyOf(const SDL_Surface* source) {
                                 f->Gmask, f->Bmask, f->Amask);
 }
 
+// Each is a surface of its own or null, which SDL_FreeSurface passes over.
 void freeSurfaces(SDL_Surface* a, SDL_Surface* b, SDL_Surface* c) {
-    // The same surface may appear twice when no layout copy was needed.
     SDL_FreeSurface(a);
-    if (b != a) SDL_FreeSurface(b);
-    if (c != a && c != b) SDL_FreeSurface(c);
+    SDL_FreeSurface(b);
+    SDL_FreeSurface(c);
 }
 
 SDL_Surface* loadBmpPicture(const char* path) {
