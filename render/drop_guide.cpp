@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 
 #include "game/game.h"
-#include "render/cube.h"
+#include "render/piece_wire.h"
 
 int32_t guideLayer(const Game& game, const Piece& piece) {
     // The piece's own layer plays no part: the scan runs down from the
@@ -41,16 +41,7 @@ void drawDropGuide(const Game& game, const Piece& piece) {
     glTranslatef(px, py, 0);
     glColor4f(0.5f, 0.5f, 1, 0.5f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    for (int32_t i = 0; i < 5; i++) {
-        for (int32_t j = 0; j < 5; j++) {
-            for (int32_t k = 0; k < 5; k++) {
-                if (piece.voxels[Piece::voxelIndex(i, j, k)] == 0) continue;
-                drawCube(static_cast<float>(i) * pit.cellSizeX, static_cast<float>(j) * pit.cellSizeY,
-                         static_cast<float>(k - a) * pit.cellSizeZ, pit.cellSizeX, pit.cellSizeY,
-                         pit.cellSizeZ);
-            }
-        }
-    }
+    drawPieceCubes(piece, pit, a);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glTranslatef(-px, -py, 0);

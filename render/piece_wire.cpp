@@ -19,18 +19,22 @@ void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
     const float pz = static_cast<float>(pit.pitDepth - piece.z) * pit.cellSizeZ;
     glTranslatef(px, py, pz);
     glLineStipple(1, 0xAAAA);  // every other pixel
+    drawPieceCubes(piece, pit, 0);
+    glEnable(GL_TEXTURE_2D);
+    glTranslatef(-px, -py, -pz);
+    glDisable(GL_LINE_STIPPLE);
+    glLineWidth(1);
+}
+
+void drawPieceCubes(const Piece& piece, const PitGeometry& pit, int32_t layersDown) {
     for (int32_t i = 0; i < 5; i++) {
         for (int32_t j = 0; j < 5; j++) {
             for (int32_t k = 0; k < 5; k++) {
                 if (piece.voxels[Piece::voxelIndex(i, j, k)] == 0) continue;
                 drawCube(static_cast<float>(i) * pit.cellSizeX, static_cast<float>(j) * pit.cellSizeY,
-                         static_cast<float>(k) * pit.cellSizeZ, pit.cellSizeX, pit.cellSizeY,
-                         pit.cellSizeZ);
+                         static_cast<float>(k - layersDown) * pit.cellSizeZ, pit.cellSizeX,
+                         pit.cellSizeY, pit.cellSizeZ);
             }
         }
     }
-    glEnable(GL_TEXTURE_2D);
-    glTranslatef(-px, -py, -pz);
-    glDisable(GL_LINE_STIPPLE);
-    glLineWidth(1);
 }
