@@ -7,24 +7,17 @@
 #include "render/piece_wire.h"
 
 int32_t guideLayer(const Game& game, const Piece& piece) {
-    // The piece's own layer plays no part: the scan runs down from the
-    // opening, so a cube overhanging the piece holds the guide above it.
-    const PitGeometry& pit = game.pit;
-    for (int32_t n = 0; n < pit.pitDepth; n++) {
-        for (int32_t i = 0; i < 5; i++) {
-            for (int32_t j = 0; j < 5; j++) {
-                if (piece.voxels[Piece::voxelIndex(i, j, piece.minZ)] == 0) continue;
-                const int32_t below = piece.minZ + n + 1;
-                if (below >= pit.pitDepth ||
-                    game.cells[pit.cellIndex(piece.x + i, piece.y + j, below)] != 0) {
-                    return n;
-                }
-            }
-        }
+    // The support test of play, asked of the piece's lowest layer in each
+    // layer from the opening down. The piece's own layer plays no part, so a
+    // cube overhanging the piece holds the guide above it.
+    Piece probe = piece;
+    for (int32_t n = 0; n < game.pit.pitDepth; n++) {
+        probe.z = piece.minZ + n;
+        if (game.isSupported(probe) == 1) return n;
     }
     // Not reached for a piece with a cube in its lowest layer: the floor stops
     // the scan at the last layer.
-    return pit.pitDepth - 1 - piece.minZ;
+    return game.pit.pitDepth - 1 - piece.minZ;
 }
 
 void drawDropGuide(const Game& game, const Piece& piece) {
