@@ -106,11 +106,6 @@ class Screenshot:
         """The set of colours in a rectangle of window coordinates."""
         return {self.pixel(x + dx, y + dy) for dy in range(height) for dx in range(width)}
 
-    def save(self, path):
-        with open(path, "wb") as out:
-            out.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
-            out.write(self.rgb)
-
 
 class Xvfb:
     """A private X server on a free display number, stopped by stop()."""
@@ -375,10 +370,6 @@ class CubewellRun:
 
     def key_up(self, key):
         self.xdotool("keyup", key)
-
-    def type_keys(self, *keys):
-        for key in keys:
-            self.hold_key(key)
 
     def resize(self, width, height):
         self.xdotool("windowsize", "--sync", self.window, width, height, check=False)
