@@ -15,8 +15,6 @@ void drawHelp() {
     helpInput(helpPage, keys, screenState);
     beginOverlay(-100, 100);
     glColor3f(1, 1, 1);
-    bindTexture(fontTexture);
-    glEnable(GL_TEXTURE_2D);
     drawQuad(0, 480, 640, 480, &menuTexture);
     int32_t count = 0;
     const HelpLine* lines = helpPageLines(helpPage, count);

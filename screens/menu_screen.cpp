@@ -13,8 +13,6 @@ void Menu::drawMenu() {
     menuInput(keys, *game, screenState, quitRequested);
     beginOverlay(-100, 100);
     glColor3f(1, 1, 1);
-    bindTexture(fontTexture);
-    glEnable(GL_TEXTURE_2D);
     drawQuad(215, 470, 224, 480, &menuTexture);
     for (int32_t line = 0; line < MenuLineCount; ++line) {
         if (line == cursor) {
