@@ -19,11 +19,6 @@ using Quad = std::vector<FeedbackVertex>;
 
 class FontTest : public GLTest {
 protected:
-    static void SetUpTestSuite() {
-        static bool built = false;
-        if (!built) buildFont();
-        built = true;
-    }
     // Texturing on, as every caller has it, so the glyphs' coordinates count.
     void SetUp() override {
         GLTest::SetUp();

@@ -24,11 +24,6 @@ namespace {
 // screen changes reach screenState.
 class FrameTest : public GLTest {
 protected:
-    static void SetUpTestSuite() {
-        static bool built = false;
-        if (!built) buildFont();
-        built = true;
-    }
     void SetUp() override {
         GLTest::SetUp();
         savedGame = game;

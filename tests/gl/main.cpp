@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gl/gl_window.h"
+#include "render/font.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -9,5 +10,8 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     if (!gltest::openTestWindow()) return 1;
     gltest::resetGLState();
+    // The glyph lists, once, as start-up builds them. They hold no texture
+    // binding, so a test may put any picture under fontTexture.
+    buildFont();
     return RUN_ALL_TESTS();
 }

@@ -53,7 +53,6 @@ protected:
         savedGame = game;
         fontTexture.glName = solidTexture(255, 255, 255);
         menuTexture.glName = solidTexture(0, 0, 255);
-        buildFont();
         game = &ownGame;
         keys = KeyTable();
         screenState = MenuScreen;
