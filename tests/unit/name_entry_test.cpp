@@ -42,7 +42,7 @@ TEST_F(NameEntryTest, TypingKeepsTwelveCharactersUntilBackspace) {
     EXPECT_EQ(name(), "abcdefghijkz");
 }
 
-TEST_F(NameEntryTest, ShiftMakesCapitalsButNotOtherDigits) {
+TEST_F(NameEntryTest, ShiftMakesCapitalsButLeavesDigits) {
     struct {
         const char* what;
         int32_t shift;
