@@ -1,10 +1,10 @@
 // Setting the pit's size: cell sizes and the grid's display list.
 #include "game/game.h"
 
+#include <algorithm>
+
 int32_t clampPitSize(int32_t size) {
-    if (size < minPitSize) return minPitSize;
-    if (size > maxPitSize) return maxPitSize;
-    return size;
+    return std::clamp(size, minPitSize, maxPitSize);
 }
 
 // Sizes are brought into range here, the first thing the constructor and a

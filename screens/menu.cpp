@@ -1,6 +1,7 @@
 // The main menu's settings, limits and key handling.
 #include "screens/menu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -52,13 +53,7 @@ void changeLine(Menu& menu, Game& game, int32_t step) {
     int32_t* maximum = nullptr;
     int32_t* value = settingOf(menu, menu.cursor, minimum, maximum);
     if (value != nullptr) {
-        *value += step;
-        if (*value < *minimum) {
-            *value = *minimum;
-        }
-        if (*value > *maximum) {
-            *value = *maximum;
-        }
+        *value = std::clamp(*value + step, *minimum, *maximum);
     } else if (menu.cursor == MenuSound) {
         game.soundOn = step > 0 ? 1 : 0;
     } else if (menu.cursor == MenuGuide) {

@@ -1,4 +1,5 @@
 // The menu's settings file: seven lines, height before width, then the switches.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,10 +10,6 @@
 #include "screens/menu.h"
 
 namespace {
-
-int32_t clampTo(int32_t value, int32_t minimum, int32_t maximum) {
-    return value < minimum ? minimum : value > maximum ? maximum : value;
-}
 
 // Reads the next line's number into value; at the end of the file value
 // keeps what it held.
@@ -40,11 +37,11 @@ int Menu::loadSettings(const char* name, Game& game) {
         readValue(file, *value);
     }
     fclose(file);
-    height = clampTo(height, minHeight, maxHeight);
-    width = clampTo(width, minWidth, maxWidth);
-    depth = clampTo(depth, minDepth, maxDepth);
-    level = clampTo(level, minLevel, maxLevel);
-    blockSet = clampTo(blockSet, minBlockSet, maxBlockSet);
+    height = std::clamp(height, minHeight, maxHeight);
+    width = std::clamp(width, minWidth, maxWidth);
+    depth = std::clamp(depth, minDepth, maxDepth);
+    level = std::clamp(level, minLevel, maxLevel);
+    blockSet = std::clamp(blockSet, minBlockSet, maxBlockSet);
     game.soundOn = game.soundOn != 0 ? 1 : 0;
     game.guideOn = game.guideOn != 0 ? 1 : 0;
     return 1;
