@@ -1,12 +1,15 @@
 // The program body: log, greeting, command line, window size, main loop.
+#include "app/game_main.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "app/globals.h"
-#include "app/log.h"
 #include "app/main_loop.h"
+#include "platform/log.h"
+#include "platform/resolution_file.h"
 
 void applyArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -24,7 +27,7 @@ int gameMain(int argc, char** argv) {
     printf("To not use fullscreen use --nofullscreen flag\n");
     printf("If you have errors please try this first\n");
     applyArguments(argc, argv);
-    loadResolution();
+    loadResolution(screenWidth, screenHeight);
     // Seeded once here, not at every new piece: seeding from the clock at
     // each spawn would deal the same piece again within one second.
     srand(static_cast<unsigned>(time(nullptr)));

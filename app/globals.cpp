@@ -1,11 +1,10 @@
 // The program-wide instances, defined together so a reader finds them here.
 #include "app/globals.h"
 
-#include "app/log.h"
-#include "app/sound.h"
-#include "app/video.h"
 #include "game/screen_state.h"
-#include "render/texture.h"
+#include "platform/log.h"
+#include "platform/sound.h"
+#include "platform/video.h"
 #include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
@@ -23,8 +22,7 @@ int32_t screenState = MenuScreen;
 Game* game = nullptr;
 Menu menu;
 HighScoreTable highScoreTable;
-Texture fontTexture;
-Texture menuTexture;
+DrawAssets drawAssets;
 Sound sndBlockHit;
 Sound sndLastRow;
 Sound sndRowDone;

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "game/key_table.h"
+#include "render/draw_assets.h"
 
 class Game;
 struct Menu;
 struct HighScoreTable;
-struct Texture;
 struct Sound;
 struct Audio;
 struct Video;
@@ -29,8 +29,7 @@ extern int32_t screenState;    // a ScreenState; other values draw no screen
 extern Game* game;             // constructed by loadResources, never destroyed
 extern Menu menu;
 extern HighScoreTable highScoreTable;
-extern Texture fontTexture;
-extern Texture menuTexture;
+extern DrawAssets drawAssets;  // fontTexture, menuTexture and the glyph lists
 extern Sound sndBlockHit;
 extern Sound sndLastRow;
 extern Sound sndRowDone;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/fatal_exit.h"
-#include "app/main_loop.h"
+#include "app/game_main.h"
+#include "platform/fatal_exit.h"
 
 // This SDL has no entry library, so main does its work: SDL's core is running
 // before the program body starts (the main loop's first tick reading counts

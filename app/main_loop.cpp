@@ -5,11 +5,11 @@
 #include <SDL.h>
 #include <cstdio>
 
-#include "app/fatal_exit.h"
+#include "app/frame.h"
 #include "app/globals.h"
-#include "app/sound.h"
-#include "app/video.h"
-#include "render/frame.h"
+#include "platform/fatal_exit.h"
+#include "platform/sound.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int mainLoop() {
     startSdl();
     initVideo(video, VideoConfig{screenWidth, screenHeight, 16,
                                  static_cast<uint8_t>(fullscreen != 0 ? 1 : 0)});
-    if (openAudio(audio) == 0) {
+    if (openAudio() == 0) {
         fprintf(stderr, "Sound initialization failed: %s\n", SDL_GetError());
         fatalExit(1);
     }
@@ -80,6 +80,6 @@ int mainLoop() {
         lastTicks = now;
         renderFrame();
     }
-    shutdownVideo(video);
+    shutdownVideo();
     return 1;
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/globals.h"
-#include "app/log.h"
-#include "app/sound.h"
+#include "platform/log.h"
+#include "platform/sound.h"
 #include "render/grid.h"
 #include "screens/high_scores.h"
 

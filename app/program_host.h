@@ -2,6 +2,7 @@
 // the screen state, the grid list, the log and standard output.
 #pragma once
 #include "game/game_host.h"
+#include "game/random_source.h"
 
 GameHost& programHost();
 // The standard generator, seeded once from the clock at start-up.

@@ -37,7 +37,7 @@ void Game::restartGame(int32_t width, int32_t height, int32_t depth, int32_t lev
     levelProgress = 0;
     score = 0;
     this->blockSet = blockSet;
-    cells.assign(static_cast<size_t>(this->width) * this->height * this->depth, 0);
+    cells.assign(static_cast<size_t>(this->width()) * this->height() * this->depth(), 0);
     piece = Piece();
     spawnPiece();
     fallElapsed = 0;
@@ -50,7 +50,7 @@ void startNewGame(Game& game, int32_t width, int32_t height, int32_t depth, int3
     // The width goes after "H:" and the height after "W:": the log has always
     // named them that way round. The sizes logged are those the game took.
     char line[128];
-    std::snprintf(line, sizeof line, "Starting new Game H:%d W:%d D:%d L:%d\n", game.width,
-                  game.height, game.depth, level);
+    std::snprintf(line, sizeof line, "Starting new Game H:%d W:%d D:%d L:%d\n", game.width(),
+                  game.height(), game.depth(), level);
     game.host.logLine(line);
 }

@@ -9,6 +9,7 @@
 #include "game/key_table.h"
 #include "game/piece.h"
 #include "game/pit_geometry.h"
+#include "game/random_source.h"
 
 enum BlockSet : int32_t { Flat = 1, Simple = 2, Complex = 3 };
 
@@ -24,14 +25,16 @@ public:
     int32_t isSupported(const Piece& p) const;
     void advanceFall(uint32_t frameDelta);
     void settlePiece();
-    void landPiece();    // the piece at rest joins the pit and scores
-    void endGame();      // the piece came to rest in the top two layers
-    int32_t piecePoints() const;  // what the falling piece is worth at this level
     int32_t clearOneLayer();
     void handlePlayInput(KeyTable& keys);
 
+    // The pit's size in cells, as its geometry holds it: cells along y, along
+    // x, and layers.
+    int32_t width() const { return pit.pitWidth; }
+    int32_t height() const { return pit.pitHeight; }
+    int32_t depth() const { return pit.pitDepth; }
+
     std::vector<int32_t> cells;  // 0 empty, 1 settled, in cellIndex order
-    int32_t width = 0, height = 0, depth = 0;
     int32_t blockSet = Flat;
     int32_t soundOn = 0;
     int32_t guideOn = 0;
@@ -47,6 +50,12 @@ public:
 
     GameHost& host;
     RandomSource& random;
+
+private:
+    // The steps of settlePiece.
+    void landPiece();             // the piece at rest joins the pit and scores
+    void endGame();               // the piece came to rest in the top two layers
+    int32_t piecePoints() const;  // what the falling piece is worth at this level
 };
 
 uint32_t fallIntervalForLevel(int32_t level);

@@ -4,8 +4,8 @@
 namespace {
 
 bool layerIsFull(const Game& g, int32_t z) {
-    for (int32_t x = 0; x < g.height; ++x) {
-        for (int32_t y = 0; y < g.width; ++y) {
+    for (int32_t x = 0; x < g.height(); ++x) {
+        for (int32_t y = 0; y < g.width(); ++y) {
             if (g.cells[g.pit.cellIndex(x, y, z)] == 0) return false;
         }
     }
@@ -15,8 +15,8 @@ bool layerIsFull(const Game& g, int32_t z) {
 // Every layer above z moves one layer deeper, in place; layer 0 keeps what it
 // holds, which is nothing, since no cube ever settles in layers 0 or 1.
 void removeLayer(Game& g, int32_t z) {
-    for (int32_t x = 0; x < g.height; ++x) {
-        for (int32_t y = 0; y < g.width; ++y) {
+    for (int32_t x = 0; x < g.height(); ++x) {
+        for (int32_t y = 0; y < g.width(); ++y) {
             g.cells[g.pit.cellIndex(x, y, z)] = 0;
             for (int32_t l = z; l >= 1; --l) {
                 g.cells[g.pit.cellIndex(x, y, l)] = g.cells[g.pit.cellIndex(x, y, l - 1)];
@@ -38,7 +38,7 @@ int32_t Game::clearOneLayer() {
     // Text written before the search (the last call's "Well Done") goes out
     // first; one flush per call does that as well as one per cell would.
     host.flushOutput();
-    for (int32_t z = 0; z < depth; ++z) {
+    for (int32_t z = 0; z < depth(); ++z) {
         if (!layerIsFull(*this, z)) {
             continue;
         }

@@ -14,9 +14,9 @@ void Game::setPitGeometry(int32_t width, int32_t height, int32_t depth) {
     width = clampPitSize(width);
     height = clampPitSize(height);
     depth = clampPitSize(depth);
-    pit.pitWidth = this->width = width;
-    pit.pitHeight = this->height = height;
-    pit.pitDepth = this->depth = depth;
+    pit.pitWidth = width;
+    pit.pitHeight = height;
+    pit.pitDepth = depth;
     pit.cellSizeZ = static_cast<float>(10.0 / depth);
     pit.cellSizeY = static_cast<float>(5.0 / width);
     pit.cellSizeX = static_cast<float>(5.0 / height);

@@ -21,7 +21,7 @@ const MoveKey moveKeys[] = {
 };
 
 const TurnKey turnKeys[] = {
-    {'q', 0, 1}, {'a', 1, 0}, {'w', 2, 3}, {'s', 3, 2}, {'e', 4, 5}, {'d', 5, 4},
+    {KeyQ, 0, 1}, {KeyA, 1, 0}, {KeyW, 2, 3}, {KeyS, 3, 2}, {KeyE, 4, 5}, {KeyD, 5, 4},
 };
 
 }  // namespace
@@ -45,5 +45,5 @@ void Game::handlePlayInput(KeyTable& keys) {
         }
     }
     if (keyFires(keys, KeySpace)) dropping = 1;
-    if (keyFires(keys, 'n')) spawnPiece();
+    if (keyFires(keys, KeyN)) spawnPiece();
 }

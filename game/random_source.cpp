@@ -1,5 +1,5 @@
 // The standard generator as the rules' source of random numbers.
-#include "game/game_host.h"
+#include "game/random_source.h"
 
 #include <cstdlib>
 

@@ -43,7 +43,7 @@ void drawSettledCube(const Game& game, int32_t x, int32_t y, int32_t z) {
     const PitGeometry& pit = game.pit;
     const float cx = static_cast<float>(x) * pit.cellSizeX;
     const float cy = static_cast<float>(y) * pit.cellSizeY;
-    const float cz = static_cast<float>(game.depth - z - 1) * pit.cellSizeZ;
+    const float cz = static_cast<float>(game.depth() - z - 1) * pit.cellSizeZ;
     drawCube(cx, cy, cz, pit.cellSizeX, pit.cellSizeY, pit.cellSizeZ);
 }
 
@@ -64,7 +64,7 @@ void drawSettled(const Game& game) {
     const float lift = game.pit.cellSizeZ + 10;
     glTranslatef(0, 0, lift);
     forEachSettled(game, [&](int32_t x, int32_t y, int32_t z) {
-        setLayerColour(game.depth - z);
+        setLayerColour(game.depth() - z);
         drawSettledCube(game, x, y, z);
     });
     // The outlines lie at the faces' own depth and show through the

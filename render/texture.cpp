@@ -5,9 +5,7 @@
 
 #include <cstdio>
 
-#include "app/data_path.h"
-#include "app/globals.h"
-#include "app/log.h"
+#include "platform/data_path.h"
 
 namespace {
 
@@ -76,19 +74,19 @@ void uploadPicture(Texture& texture, const SDL_Surface* picture) {
 
 }  // namespace
 
-int loadTexture(Texture& texture, const char* fileName) {
+int loadTexture(Texture& texture, const char* fileName, Log& log) {
     texture.path = dataPath(fileName);
     SDL_Surface* loaded = loadBmpPicture(texture.path.c_str());
-    logWrite(appLog, "Flipping %s\n", fileName);
+    logWrite(log, "Flipping %s\n", fileName);
     SDL_Surface* mirrored = flipSurface(loaded);
-    logWrite(appLog, "Converting %s\n", fileName);
+    logWrite(log, "Converting %s\n", fileName);
     SDL_Surface* converted = convertSurface(mirrored);
     if (converted == nullptr) {
-        logWrite(appLog, "%d -- Error no. for getting texture\n", static_cast<int>(glGetError()));
+        logWrite(log, "%d -- Error no. for getting texture\n", static_cast<int>(glGetError()));
         freeSurfaces(loaded, mirrored, converted);
         return 0;
     }
-    logWrite(appLog, "%s--Filename\n\n", texture.path.c_str());
+    logWrite(log, "%s--Filename\n\n", texture.path.c_str());
     uploadPicture(texture, converted);
     freeSurfaces(loaded, mirrored, converted);
     return 1;

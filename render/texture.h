@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/log.h"
+
 struct Texture {
     uint32_t glName = 0;  // 0 until loadTexture has made the texture
     std::string path;     // data path of the picture
 };
 
-int loadTexture(Texture& texture, const char* fileName);
+// Loads data/<fileName>, writing its progress to the log; 0, with no
+// texture made, when the picture cannot be loaded.
+int loadTexture(Texture& texture, const char* fileName, Log& log);
 SDL_Surface* flipSurface(SDL_Surface* source);
 SDL_Surface* convertSurface(SDL_Surface* source);
 uint32_t getPixel(SDL_Surface* surface, int32_t x, int32_t y);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/key_table.h"
+#include "render/draw_assets.h"
 
 const int32_t HelpPageCount = 4;
 
@@ -16,4 +17,5 @@ struct HelpLine {
 void helpInput(int32_t& page, KeyTable& keys, int32_t& screenState);
 // The lines of a page in drawing order; any page outside 2..4 gives page 1.
 const HelpLine* helpPageLines(int32_t page, int32_t& count);
-void drawHelp();
+// The help screen's frame: keys first, then the page over the menu picture.
+void drawHelp(int32_t& page, KeyTable& keys, int32_t& screenState, const DrawAssets& assets);

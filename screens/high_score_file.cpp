@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/atomic_file.h"
-#include "app/line_reader.h"
+#include "platform/atomic_file.h"
+#include "platform/line_reader.h"
 #include "screens/high_scores.h"
 
 namespace {

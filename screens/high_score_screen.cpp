@@ -1,7 +1,6 @@
 // The high score screen: the table in green on black, Escape back to the menu.
 #include <GL/gl.h>
 
-#include "app/globals.h"
 #include "game/screen_state.h"
 #include "render/font.h"
 #include "render/overlay.h"
@@ -16,17 +15,18 @@ void highScoreInput(KeyTable& keys, int32_t& screenState) {
 
 // Text is placed in window pixels from the top of the start-up window size;
 // the scores follow their names rather than standing in a column.
-void drawHighScores() {
+void drawHighScores(const HighScoreTable& table, KeyTable& keys, int32_t& screenState,
+                    const DrawAssets& assets) {
     beginOverlay(-1, 1);
     glColor3f(0, 0, 0);
     drawQuad(0, 480, 640, 480, nullptr);
     glColor3f(0, 1, 0);
     highScoreInput(keys, screenState);
-    printText(10, screenHeight - 25, 0, "____    _____");
-    printText(10, screenHeight - 20, 0, "Name    Score");
+    printText(assets, 10, assets.windowHeight - 25, 0, "____    _____");
+    printText(assets, 10, assets.windowHeight - 20, 0, "Name    Score");
     for (int32_t i = 0; i < 10; ++i) {
-        printText(10, screenHeight - 46 - 32 * i, 0, "%d)%s   %d", i + 1,
-                  highScoreTable.names[i], highScoreTable.scores[i]);
+        printText(assets, 10, assets.windowHeight - 46 - 32 * i, 0, "%d)%s   %d", i + 1,
+                  table.names[i], table.scores[i]);
     }
     endOverlay();
 }

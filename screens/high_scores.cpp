@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/data_path.h"
+#include "platform/data_path.h"
 
 // The table is kept in descending order by insertion alone, so counting the
 // entries that are at least the score gives its place below equal scores.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/key_table.h"
+#include "render/draw_assets.h"
 
 struct HighScoreTable {
     int32_t scores[10] = {};
@@ -21,4 +22,7 @@ struct HighScoreTable {
 
 // The high score screen's one key: Escape goes back to the menu.
 void highScoreInput(KeyTable& keys, int32_t& screenState);
-void drawHighScores();
+// The high score screen's frame: the table, with its key handled after the
+// black background is drawn.
+void drawHighScores(const HighScoreTable& table, KeyTable& keys, int32_t& screenState,
+                    const DrawAssets& assets);

@@ -29,31 +29,33 @@ void Menu::initMenu(Game& game) {
     loadSettings("settings.dat", game);
 }
 
+const MenuSetting menuSettings[MenuSettingCount] = {
+    {MenuWidth, &Menu::width, &Menu::minWidth, &Menu::maxWidth},
+    {MenuHeight, &Menu::height, &Menu::minHeight, &Menu::maxHeight},
+    {MenuDepth, &Menu::depth, &Menu::minDepth, &Menu::maxDepth},
+    {MenuLevel, &Menu::level, &Menu::minLevel, &Menu::maxLevel},
+    {MenuBlockSet, &Menu::blockSet, &Menu::minBlockSet, &Menu::maxBlockSet},
+};
+
+void Menu::setSetting(const MenuSetting& setting, int32_t value) {
+    this->*setting.value = std::clamp(value, this->*setting.minimum, this->*setting.maximum);
+}
+
 namespace {
 
 // The setting a line changes, or null for the lines that hold none.
-int32_t* settingOf(Menu& menu, int32_t line, int32_t*& minimum, int32_t*& maximum) {
-    switch (line) {
-    case MenuWidth: minimum = &menu.minWidth; maximum = &menu.maxWidth; return &menu.width;
-    case MenuHeight: minimum = &menu.minHeight; maximum = &menu.maxHeight; return &menu.height;
-    case MenuDepth: minimum = &menu.minDepth; maximum = &menu.maxDepth; return &menu.depth;
-    case MenuLevel: minimum = &menu.minLevel; maximum = &menu.maxLevel; return &menu.level;
-    case MenuBlockSet:
-        minimum = &menu.minBlockSet;
-        maximum = &menu.maxBlockSet;
-        return &menu.blockSet;
-    default: return nullptr;
+const MenuSetting* settingOf(int32_t line) {
+    for (const MenuSetting& setting : menuSettings) {
+        if (setting.line == line) return &setting;
     }
+    return nullptr;
 }
 
 // Left (step -1) and Right (step +1): a setting moves within its limits, a
 // switch goes off or on.
 void changeLine(Menu& menu, Game& game, int32_t step) {
-    int32_t* minimum = nullptr;
-    int32_t* maximum = nullptr;
-    int32_t* value = settingOf(menu, menu.cursor, minimum, maximum);
-    if (value != nullptr) {
-        *value = std::clamp(*value + step, *minimum, *maximum);
+    if (const MenuSetting* setting = settingOf(menu.cursor)) {
+        menu.setSetting(*setting, menu.*setting->value + step);
     } else if (menu.cursor == MenuSound) {
         game.soundOn = step > 0 ? 1 : 0;
     } else if (menu.cursor == MenuGuide) {

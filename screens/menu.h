@@ -5,8 +5,18 @@
 #include <cstdint>
 
 #include "game/key_table.h"
+#include "render/draw_assets.h"
 
 class Game;
+struct Menu;
+
+// A line that holds a setting, with the setting and its limits.
+struct MenuSetting {
+    int32_t line;
+    int32_t Menu::*value;
+    int32_t Menu::*minimum;
+    int32_t Menu::*maximum;
+};
 
 // The menu's lines, top to bottom; the cursor holds one of these.
 enum MenuLine : int32_t {
@@ -32,8 +42,11 @@ struct Menu {
 
     // Defaults and limits; sets the game's switches on, then reads the file.
     void initMenu(Game& game);
-    // The menu's frame: keys first, then the overlay. Uses the program's records.
-    void drawMenu();
+    // The menu's frame: keys first, then the overlay.
+    void drawMenu(KeyTable& keys, Game& game, int32_t& screenState, int32_t& quitRequested,
+                  const DrawAssets& assets);
+    // Stores value in the setting, brought into the setting's limits.
+    void setSetting(const MenuSetting& setting, int32_t value);
 
     // Reads data/<name> into the settings and the game's two switches. Missing
     // lines keep their values; values are brought into the limits and a switch
@@ -47,6 +60,10 @@ struct Menu {
     // The text of one menu line, formatted into text (bounded by size).
     void menuLineText(const Game& game, int32_t line, char* text, size_t size) const;
 };
+
+// The five settings, in the menu's order: width, height, depth, level, block set.
+constexpr int32_t MenuSettingCount = 5;
+extern const MenuSetting menuSettings[MenuSettingCount];
 
 // Where a menu line starts, centring 13 units per character on x 320.
 int32_t menuLineX(const char* text);

@@ -1,7 +1,6 @@
 // Drawing the main menu over the scene, after its keys have been handled.
 #include <GL/gl.h>
 
-#include "app/globals.h"
 #include "render/font.h"
 #include "render/overlay.h"
 #include "render/texture.h"
@@ -9,11 +8,12 @@
 
 // The keys act first, so the frame of a press already shows its effect. The
 // colour of the last line stays current afterwards.
-void Menu::drawMenu() {
-    menuInput(keys, *game, screenState, quitRequested);
+void Menu::drawMenu(KeyTable& keys, Game& game, int32_t& screenState, int32_t& quitRequested,
+                    const DrawAssets& assets) {
+    menuInput(keys, game, screenState, quitRequested);
     beginOverlay(-100, 100);
     glColor3f(1, 1, 1);
-    drawQuad(215, 470, 224, 480, &menuTexture);
+    drawQuad(215, 470, 224, 480, &assets.menuTexture);
     for (int32_t line = 0; line < MenuLineCount; ++line) {
         if (line == cursor) {
             glColor3f(0, 1, 0);
@@ -21,8 +21,8 @@ void Menu::drawMenu() {
             glColor3f(1, 0, 0);
         }
         char text[64];
-        menuLineText(*game, line, text, sizeof text);
-        printTextScaled(1.0f, 640, 480, menuLineX(text), menuLineY(line), 1, "%s", text);
+        menuLineText(game, line, text, sizeof text);
+        printTextScaled(assets, 1.0f, 640, 480, menuLineX(text), menuLineY(line), 1, "%s", text);
     }
     endOverlay();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/key_table.h"
+#include "render/draw_assets.h"
 
 struct HighScoreTable;
 
@@ -15,4 +16,6 @@ struct NameInput {
 // Returns 1 when Return entered the score: the frame then draws nothing more.
 int nameEntryInput(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
                    int32_t& screenState);
-void nameEntryFrame();
+// The name entry screen's frame: keys first, then the prompt and the name.
+void nameEntryFrame(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
+                    int32_t& screenState, const DrawAssets& assets);

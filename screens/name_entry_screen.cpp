@@ -1,8 +1,6 @@
 // The name entry screen: the prompt and the name typed so far.
 #include <GL/gl.h>
 
-#include "app/globals.h"
-#include "game/game.h"
 #include "render/font.h"
 #include "render/overlay.h"
 #include "render/texture.h"
@@ -11,15 +9,16 @@
 
 // The frame in which Return enters the score draws nothing of this screen:
 // the high score screen follows from the next frame.
-void nameEntryFrame() {
-    if (nameEntryInput(nameInput, keys, highScoreTable, game->score, screenState)) {
+void nameEntryFrame(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
+                    int32_t& screenState, const DrawAssets& assets) {
+    if (nameEntryInput(entry, keys, table, score, screenState)) {
         return;
     }
     beginOverlay(-1, 1);
     glColor3f(0, 0, 0);
     drawQuad(0, 480, 640, 480, nullptr);
     glColor3f(0, 1, 0);
-    printText(200, 290, 1, "Please Enter Name");
-    printText(250, 270, 1, "%s", nameInput.nameBuffer);
+    printText(assets, 200, 290, 1, "Please Enter Name");
+    printText(assets, 250, 270, 1, "%s", entry.nameBuffer);
     endOverlay();
 }

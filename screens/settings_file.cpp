@@ -1,12 +1,11 @@
 // The menu's settings file: seven lines, height before width, then the switches.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "app/atomic_file.h"
-#include "app/data_path.h"
-#include "app/line_reader.h"
 #include "game/game.h"
+#include "platform/atomic_file.h"
+#include "platform/data_path.h"
+#include "platform/line_reader.h"
 #include "screens/menu.h"
 
 namespace {
@@ -37,11 +36,9 @@ int Menu::loadSettings(const char* name, Game& game) {
         readValue(file, *value);
     }
     fclose(file);
-    height = std::clamp(height, minHeight, maxHeight);
-    width = std::clamp(width, minWidth, maxWidth);
-    depth = std::clamp(depth, minDepth, maxDepth);
-    level = std::clamp(level, minLevel, maxLevel);
-    blockSet = std::clamp(blockSet, minBlockSet, maxBlockSet);
+    for (const MenuSetting& setting : menuSettings) {
+        setSetting(setting, this->*setting.value);
+    }
     game.soundOn = game.soundOn != 0 ? 1 : 0;
     game.guideOn = game.guideOn != 0 ? 1 : 0;
     return 1;

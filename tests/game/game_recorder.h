@@ -85,8 +85,8 @@ inline int32_t cellAt(const Game& g, int32_t x, int32_t y, int32_t z) {
 
 // Fills every cell of one layer.
 inline void fillLayer(Game& g, int32_t z) {
-    for (int32_t x = 0; x < g.height; ++x) {
-        for (int32_t y = 0; y < g.width; ++y) setCell(g, x, y, z);
+    for (int32_t x = 0; x < g.height(); ++x) {
+        for (int32_t y = 0; y < g.width(); ++y) setCell(g, x, y, z);
     }
 }
 

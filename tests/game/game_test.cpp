@@ -9,9 +9,9 @@ TEST(Game, StartUpGame) {
     RecordingHost host;
     ScriptedRandom random(ScriptedRandom::allShapes());
     Game g(host, random, 3, 3, 11, 9, Flat);
-    EXPECT_EQ(g.width, 3);
-    EXPECT_EQ(g.height, 3);
-    EXPECT_EQ(g.depth, 11);
+    EXPECT_EQ(g.width(), 3);
+    EXPECT_EQ(g.height(), 3);
+    EXPECT_EQ(g.depth(), 11);
     EXPECT_EQ(g.fallInterval, 200u);
     EXPECT_EQ(g.blockSet, Flat);
     EXPECT_EQ(g.level, 9);
@@ -71,9 +71,9 @@ TEST(Game, SizesThatCannotMakeAPitAreBroughtIntoRange) {
     RecordingHost host;
     ScriptedRandom random({21});
     Game g(host, random, 0, -4, 1000000, 1, Complex);
-    EXPECT_EQ(g.width, 1);
-    EXPECT_EQ(g.height, 1);
-    EXPECT_EQ(g.depth, maxPitSize);
+    EXPECT_EQ(g.width(), 1);
+    EXPECT_EQ(g.height(), 1);
+    EXPECT_EQ(g.depth(), maxPitSize);
     EXPECT_EQ(g.pit.pitWidth, 1);
     EXPECT_EQ(g.cells.size(), static_cast<size_t>(maxPitSize));
     EXPECT_EQ(host.gridCompiles.back().pitDepth, maxPitSize);
@@ -105,9 +105,9 @@ TEST(Game, NewGameStartsAfreshAndIsLogged) {
     g.fallElapsed = 123;
 
     startNewGame(g, 5, 4, 11, 3, Simple);
-    EXPECT_EQ(g.width, 5);
-    EXPECT_EQ(g.height, 4);
-    EXPECT_EQ(g.depth, 11);
+    EXPECT_EQ(g.width(), 5);
+    EXPECT_EQ(g.height(), 4);
+    EXPECT_EQ(g.depth(), 11);
     EXPECT_EQ(g.cells, std::vector<int32_t>(5 * 4 * 11, 0));
     EXPECT_EQ(g.score, 0);
     EXPECT_EQ(g.level, 3);

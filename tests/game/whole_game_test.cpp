@@ -28,18 +28,18 @@ const int32_t playKeys[] = {KeyUp, KeyDown, KeyLeft, KeyRight, 'q', 'a',
 // higher than the top layer.
 void checkInvariants(const Game& g) {
     for (int32_t c : g.cells) ASSERT_TRUE(c == 0 || c == 1);
-    for (int32_t z = 0; z < 2 && z < g.depth; ++z) {
-        for (int32_t x = 0; x < g.height; ++x) {
-            for (int32_t y = 0; y < g.width; ++y) ASSERT_EQ(cellAt(g, x, y, z), 0);
+    for (int32_t z = 0; z < 2 && z < g.depth(); ++z) {
+        for (int32_t x = 0; x < g.height(); ++x) {
+            for (int32_t y = 0; y < g.width(); ++y) ASSERT_EQ(cellAt(g, x, y, z), 0);
         }
     }
     const Piece& p = g.piece;
     ASSERT_GE(p.x, 0);
     ASSERT_GE(p.y, 0);
-    ASSERT_LE(p.x + p.sizeX, g.height);
-    ASSERT_LE(p.y + p.sizeY, g.width);
+    ASSERT_LE(p.x + p.sizeX, g.height());
+    ASSERT_LE(p.y + p.sizeY, g.width());
     ASSERT_GE(p.z - p.sizeZ + 1, 0);
-    ASSERT_LE(p.z, g.depth);
+    ASSERT_LE(p.z, g.depth());
 }
 
 TEST(WholeGame, RandomPlayKeepsThePitSound) {

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "app/globals.h"
-#include "game/game_recorder.h"
 #include "gl/gl_window.h"
 #include "render/font.h"
 #include "render/texture.h"
@@ -66,14 +64,14 @@ const GlyphCase glyphCases[] = {
 TEST_F(FontTest, EachCharacterDrawsItsGlyphOfTheChosenSet) {
     for (const GlyphCase& c : glyphCases) {
         SCOPED_TRACE(std::string("'") + c.character + "' in set " + std::to_string(c.set));
-        auto quads = glyphs([&] { printText(40, 20, c.set, "%c", c.character); });
+        auto quads = glyphs([&] { printText(gltest::assets(), 40, 20, c.set, "%c", c.character); });
         ASSERT_EQ(quads.size(), 1u);
         expectGlyph(quads[0], 40, 20, 16, c.s0, c.t0);
     }
 }
 
 TEST_F(FontTest, GlyphsAdvanceThirteenUnitsSpacesToo) {
-    auto quads = glyphs([] { printText(100, 50, 0, " A%d", 7); });
+    auto quads = glyphs([] { printText(gltest::assets(), 100, 50, 0, " A%d", 7); });
     ASSERT_EQ(quads.size(), 3u);
     expectGlyph(quads[0], 100, 50, 16, 0, 15.0f / 16);
     expectGlyph(quads[1], 113, 50, 16, 1.0f / 16, 13.0f / 16);
@@ -83,12 +81,12 @@ TEST_F(FontTest, GlyphsAdvanceThirteenUnitsSpacesToo) {
 TEST_F(FontTest, ScaledTextScalesPositionSizeAndAdvance) {
     // With scale 0.9 and x 30 the first glyph starts at 27, 14.4 units square,
     // the next 11.7 units on; a 640 x 480 space on a 640 x 480 window.
-    auto quads = glyphs([] { printTextScaled(0.9f, 640, 480, 30, 100, 0, "AB"); });
+    auto quads = glyphs([] { printTextScaled(gltest::assets(), 0.9f, 640, 480, 30, 100, 0, "AB"); });
     ASSERT_EQ(quads.size(), 2u);
     expectGlyph(quads[0], 27, 90, 14.4f, 1.0f / 16, 13.0f / 16);
     expectGlyph(quads[1], 38.7f, 90, 14.4f, 2.0f / 16, 13.0f / 16);
     // A space twice as wide as the window halves everything.
-    quads = glyphs([] { printTextScaled(1, 1280, 960, 100, 100, 1, "A"); });
+    quads = glyphs([] { printTextScaled(gltest::assets(), 1, 1280, 960, 100, 100, 1, "A"); });
     ASSERT_EQ(quads.size(), 1u);
     expectGlyph(quads[0], 50, 50, 8, 1.0f / 16, 5.0f / 16);
 }
@@ -96,11 +94,11 @@ TEST_F(FontTest, ScaledTextScalesPositionSizeAndAdvance) {
 TEST_F(FontTest, TextLongerThanTheBufferIsCut) {
     // 127 glyphs reach x 1667: a space 2048 units wide shows them all.
     const std::string longText(300, 'x');
-    screenWidth = 2048;
-    auto quads = glyphs([&] { printText(0, 0, 0, "%s", longText.c_str()); });
-    screenWidth = 640;
+    DrawAssets wide = gltest::assets();
+    wide.windowWidth = 2048;
+    auto quads = glyphs([&] { printText(wide, 0, 0, 0, "%s", longText.c_str()); });
     EXPECT_EQ(quads.size(), 127u);
-    quads = glyphs([&] { printTextScaled(1, 2048, 480, 0, 0, 0, "%s%s", longText.c_str(), "y"); });
+    quads = glyphs([&] { printTextScaled(gltest::assets(), 1, 2048, 480, 0, 0, 0, "%s%s", longText.c_str(), "y"); });
     EXPECT_EQ(quads.size(), 127u);
 }
 
@@ -130,9 +128,9 @@ TEST_F(FontTest, TextCallsLeaveDepthTestOnAndTheRestAsOnEntry) {
             glGetFloatv(GL_MODELVIEW_MATRIX, modelBefore);
             glGetFloatv(GL_PROJECTION_MATRIX, projBefore);
             if (scaled) {
-                printTextScaled(0.9f, 640, 480, 10, 10, 1, "Hi %d", 3);
+                printTextScaled(gltest::assets(), 0.9f, 640, 480, 10, 10, 1, "Hi %d", 3);
             } else {
-                printText(10, 10, 1, "%s", "");  // an empty text too restores the depth test
+                printText(gltest::assets(), 10, 10, 1, "%s", "");  // an empty text too restores the depth test
             }
             EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
             EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, e.blend);
@@ -143,7 +141,7 @@ TEST_F(FontTest, TextCallsLeaveDepthTestOnAndTheRestAsOnEntry) {
             glGetIntegerv(GL_MATRIX_MODE, &mode);
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
             EXPECT_EQ(mode, GL_MODELVIEW);
-            EXPECT_EQ(static_cast<GLuint>(bound), fontTexture.glName);
+            EXPECT_EQ(static_cast<GLuint>(bound), gltest::assets().fontTexture.glName);
             glGetFloatv(GL_MODELVIEW_MATRIX, modelAfter);
             glGetFloatv(GL_PROJECTION_MATRIX, projAfter);
             for (int i = 0; i < 16; i++) {
@@ -158,11 +156,11 @@ TEST_F(FontTest, TextCallsLeaveDepthTestOnAndTheRestAsOnEntry) {
 
 TEST_F(FontTest, DisplayListBaseIsLeftAtTheSetsBase) {
     GLint base0 = 0, base1 = 0, base5 = 0;
-    printText(0, 0, 0, "A");
+    printText(gltest::assets(), 0, 0, 0, "A");
     glGetIntegerv(GL_LIST_BASE, &base0);
-    printText(0, 0, 1, "A");
+    printText(gltest::assets(), 0, 0, 1, "A");
     glGetIntegerv(GL_LIST_BASE, &base1);
-    printText(0, 0, 5, "A");
+    printText(gltest::assets(), 0, 0, 5, "A");
     glGetIntegerv(GL_LIST_BASE, &base5);
     EXPECT_EQ(base1 - base0, 128);
     EXPECT_EQ(base5, base1);
@@ -170,25 +168,7 @@ TEST_F(FontTest, DisplayListBaseIsLeftAtTheSetsBase) {
     EXPECT_TRUE(glIsList(static_cast<GLuint>(base0 + 32)));
 }
 
-class ScoreLineTest : public FontTest {
-protected:
-    void SetUp() override {
-        FontTest::SetUp();
-        savedGame = game;
-        g.score = 1234;
-        game = &g;
-    }
-    void TearDown() override {
-        game = savedGame;
-        screenWidth = 640;
-        screenHeight = 480;
-        FontTest::TearDown();
-    }
-    RecordingHost host;
-    ScriptedRandom random{{0}};
-    Game g{host, random, 3, 3, 11, 9, 1};
-    Game* savedGame = nullptr;
-};
+using ScoreLineTest = FontTest;
 
 TEST_F(ScoreLineTest, StartsAtTheWindowHeightOnTheBottomEdgeInTheCurrentColour) {
     struct Window {
@@ -196,11 +176,12 @@ TEST_F(ScoreLineTest, StartsAtTheWindowHeightOnTheBottomEdgeInTheCurrentColour) 
     };
     for (const Window& w : {Window{640, 480}, Window{1024, 768}}) {
         SCOPED_TRACE(w.width);
-        screenWidth = w.width;
-        screenHeight = w.height;
+        DrawAssets window = gltest::assets();
+        window.windowWidth = w.width;
+        window.windowHeight = w.height;
         glViewport(0, 0, w.width, w.height);
         glColor4f(1, 0, 0, 1);
-        auto quads = glyphs([] { drawScore(); });
+        auto quads = glyphs([&] { drawScore(window, 1234); });
         ASSERT_EQ(quads.size(), std::string("Score: 1234").size());
         // 'S' (83) from set 1: glyph 179, column 3, row 11.
         expectGlyph(quads[0], static_cast<float>(w.height), 0, 16, 3.0f / 16, 4.0f / 16);
@@ -220,7 +201,7 @@ TEST_F(ScoreLineTest, RestoresMatricesAndTheDepthTestAndLeavesTexturingOn) {
     GLfloat modelBefore[16], projBefore[16], modelAfter[16], projAfter[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelBefore);
     glGetFloatv(GL_PROJECTION_MATRIX, projBefore);
-    drawScore();
+    drawScore(gltest::assets(), 1234);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelAfter);
     glGetFloatv(GL_PROJECTION_MATRIX, projAfter);
     for (int i = 0; i < 16; i++) {

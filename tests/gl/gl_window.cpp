@@ -2,7 +2,7 @@
 #include "gl/gl_window.h"
 
 #include "app/globals.h"
-#include "app/video.h"
+#include "platform/video.h"
 
 #include <GL/glu.h>
 #include <SDL.h>
@@ -11,6 +11,11 @@
 #include <cstdlib>
 
 namespace gltest {
+
+DrawAssets& assets() {
+    static DrawAssets own;
+    return own;
+}
 
 namespace {
 
@@ -108,9 +113,7 @@ void resetGLState() {
     glListBase(0);
     glDepthMask(GL_TRUE);
     // Then the program's own start-up state for its 640 x 480 window.
-    screenWidth = 640;
-    screenHeight = 480;
-    initGL();
+    initGL(640, 480);
     while (glGetError() != GL_NO_ERROR) {
     }
 }

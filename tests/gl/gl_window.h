@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "render/draw_assets.h"
+
 namespace gltest {
 
 // Opens the 640 x 480 SDL OpenGL window for the whole run; false (with the
 // reason on standard error) when there is no X display to open it on.
 bool openTestWindow();
+
+// The drawing tests' own pictures and glyph lists, for a 640 x 480 window.
+// main builds the glyph lists once; a test may put any picture under them.
+DrawAssets& assets();
 
 // Puts OpenGL back into the state the program's start-up leaves: the 90
 // degree field of view for 640 x 480, texturing and the depth test on, flat

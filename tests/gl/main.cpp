@@ -1,7 +1,9 @@
 // The drawing tests' entry: one real OpenGL window for the whole run.
 #include <gtest/gtest.h>
 
+#include "app/globals.h"
 #include "gl/gl_window.h"
+#include "platform/log.h"
 #include "render/font.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +13,10 @@ int main(int argc, char** argv) {
     if (!gltest::openTestWindow()) return 1;
     gltest::resetGLState();
     // The glyph lists, once, as start-up builds them. They hold no texture
-    // binding, so a test may put any picture under fontTexture.
-    buildFont();
+    // binding, so a test may put any picture under fontTexture. The program's
+    // own record shares them, for the tests of whole frames.
+    Log noLog;
+    buildFont(gltest::assets(), noLog);
+    drawAssets = gltest::assets();
     return RUN_ALL_TESTS();
 }

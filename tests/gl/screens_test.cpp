@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
 #include "game/game.h"
 #include "game/game_recorder.h"
 #include "game/screen_state.h"
@@ -48,29 +47,21 @@ class ScreensTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        savedFont = fontTexture.glName;
-        savedMenu = menuTexture.glName;
-        savedGame = game;
-        fontTexture.glName = solidTexture(255, 255, 255);
-        menuTexture.glName = solidTexture(0, 0, 255);
-        game = &ownGame;
-        keys = KeyTable();
-        screenState = MenuScreen;
+        assets.fontTexture.glName = solidTexture(255, 255, 255);
+        assets.menuTexture.glName = solidTexture(0, 0, 255);
     }
     void TearDown() override {
-        GLuint names[] = {fontTexture.glName, menuTexture.glName};
+        GLuint names[] = {assets.fontTexture.glName, assets.menuTexture.glName};
         glDeleteTextures(2, names);
-        fontTexture.glName = savedFont;
-        menuTexture.glName = savedMenu;
-        game = savedGame;
-        keys = KeyTable();
     }
 
     RecordingHost host;
     ScriptedRandom random{ScriptedRandom::allShapes()};
     Game ownGame{host, random, 3, 3, 11, 9, Flat};
-    uint32_t savedFont = 0, savedMenu = 0;
-    Game* savedGame = nullptr;
+    DrawAssets assets = gltest::assets();
+    KeyTable keys;
+    int32_t screenState = MenuScreen;
+    int32_t quitRequested = 0;
 };
 
 TEST_F(ScreensTest, MenuHighlightsItsLineGreenAndDrawsTheOthersRed) {
@@ -83,7 +74,7 @@ TEST_F(ScreensTest, MenuHighlightsItsLineGreenAndDrawsTheOthersRed) {
     m.cursor = MenuDepth;
     ownGame.soundOn = 1;
     ownGame.guideOn = 0;
-    m.drawMenu();
+    m.drawMenu(keys, ownGame, screenState, quitRequested, assets);
     for (int32_t line = 0; line < MenuLineCount; ++line) {
         char text[64];
         m.menuLineText(ownGame, line, text, sizeof text);
@@ -117,13 +108,12 @@ TEST_F(ScreensTest, HighScoresAreGreenOnBlack) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0, 0, 0, 0);
-    HighScoreTable saved = highScoreTable;
+    HighScoreTable table;
     for (int32_t i = 0; i < 10; ++i) {
-        highScoreTable.scores[i] = i < 9 ? 1009 - i : 999;
-        snprintf(highScoreTable.names[i], sizeof highScoreTable.names[i], "abc");
+        table.scores[i] = i < 9 ? 1009 - i : 999;
+        snprintf(table.names[i], sizeof table.names[i], "abc");
     }
-    drawHighScores();
-    highScoreTable = saved;
+    drawHighScores(table, keys, screenState, assets);
     // Heading words at y 460, the underscores at 455, rows from 434 down by 32.
     EXPECT_TRUE(is(gltest::readPixel(18, 470), 0, 1, 0)) << "heading";
     for (int32_t i = 0; i < 10; ++i) {
@@ -144,8 +134,8 @@ TEST_F(ScreensTest, HighScoresAreGreenOnBlack) {
 
 TEST_F(ScreensTest, HelpTextLiesOnTheMenuPicture) {
     glColor3f(0.5f, 0.5f, 0.5f);
-    helpPage = 3;
-    drawHelp();
+    int32_t page = 3;
+    drawHelp(page, keys, screenState, assets);
     int32_t count = 0;
     const HelpLine* lines = helpPageLines(3, count);
     for (int32_t i = 0; i < count; ++i) {
@@ -165,7 +155,6 @@ TEST_F(ScreensTest, HelpTextLiesOnTheMenuPicture) {
     for (int x : {1, 638}) {
         for (int y : {1, 478}) EXPECT_TRUE(is(gltest::readPixel(x, y), 0, 0, 1)) << x << ", " << y;
     }
-    helpPage = 1;
 }
 
 }  // namespace

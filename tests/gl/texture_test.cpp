@@ -6,9 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
-#include "app/log.h"
 #include "gl/gl_window.h"
+#include "platform/log.h"
 #include "render/texture.h"
 #include "unit/scratch_dir.h"
 
@@ -99,16 +98,14 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         enterScratchDir();
-        savedLog = appLog.file;
-        appLog.file = fopen("log.txt", "w");
+        log.file = fopen("log.txt", "w");
     }
     void TearDown() override {
-        fclose(appLog.file);
-        appLog.file = savedLog;
+        fclose(log.file);
         leaveScratchDir();
     }
     std::string logText() {
-        fflush(appLog.file);
+        fflush(log.file);
         return readFile("log.txt");
     }
     static void writeData(const char* name, const std::string& contents) {
@@ -125,7 +122,7 @@ protected:
         drawQuad(0, 480, 640, 480, texture);
     }
 
-    FILE* savedLog = nullptr;
+    Log log;
 };
 
 }  // namespace
@@ -138,7 +135,7 @@ TEST_F(TextureTest, PictureShowsUprightWithRedAndBlueInPlaceInEveryBmpDepth) {
         SCOPED_TRACE(bpp);
         writeData("Pic.bmp", redTopBlueBottom(bpp));
         Texture texture;
-        EXPECT_EQ(loadTexture(texture, "Pic.bmp"), 1);
+        EXPECT_EQ(loadTexture(texture, "Pic.bmp", log), 1);
         EXPECT_NE(texture.glName, 0u);
         EXPECT_EQ(texture.path, "data/Pic.bmp");
         glClear(GL_COLOR_BUFFER_BIT);
@@ -161,7 +158,7 @@ TEST_F(TextureTest, LoadedTextureIsBoundWithItsFilters) {
     writeData("Pic.bmp", redTopBlueBottom(24));
     Texture texture;
     glDisable(GL_TEXTURE_2D);
-    ASSERT_EQ(loadTexture(texture, "Pic.bmp"), 1);
+    ASSERT_EQ(loadTexture(texture, "Pic.bmp", log), 1);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     GLint bound = 0, wrapS = 0, wrapT = 0, mag = 0, min = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -178,7 +175,7 @@ TEST_F(TextureTest, LoadedTextureIsBoundWithItsFilters) {
 
 TEST_F(TextureTest, MissingPictureIsLoggedAndDrawsPlainQuads) {
     Texture texture;
-    EXPECT_EQ(loadTexture(texture, "Missing.bmp"), 0);
+    EXPECT_EQ(loadTexture(texture, "Missing.bmp", log), 0);
     EXPECT_EQ(texture.glName, 0u);
     EXPECT_EQ(logText(),
               "Flipping Missing.bmp\nConverting Missing.bmp\n0 -- Error no. for getting texture\n");
@@ -191,7 +188,7 @@ TEST_F(TextureTest, MissingPictureIsLoggedAndDrawsPlainQuads) {
 TEST_F(TextureTest, FileThatIsNoBmpTakesTheFailurePath) {
     writeData("Broken.bmp", "BM this is not a picture");
     Texture texture;
-    EXPECT_EQ(loadTexture(texture, "Broken.bmp"), 0);
+    EXPECT_EQ(loadTexture(texture, "Broken.bmp", log), 0);
     EXPECT_EQ(texture.glName, 0u);
     EXPECT_EQ(logText(),
               "Flipping Broken.bmp\nConverting Broken.bmp\n0 -- Error no. for getting texture\n");

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/globals.h"
-#include "app/video.h"
 #include "gl/gl_window.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -50,10 +50,8 @@ protected:
 };
 
 TEST_F(Video, StartUpState) {
-    screenWidth = 800;
-    screenHeight = 600;
     glMatrixMode(GL_PROJECTION);  // initGL must leave the modelview current
-    initGL();
+    initGL(800, 600);
     expectViewport(800, 600);
     expectPerspective(800.0 / 600.0);
     expectModelviewIdentityAndCurrent();

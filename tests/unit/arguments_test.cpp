@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game_main.h"
 #include "app/globals.h"
-#include "app/main_loop.h"
 
 namespace {
 

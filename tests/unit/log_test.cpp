@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/log.h"
+#include "platform/log.h"
 #include "unit/scratch_dir.h"
 
 namespace {

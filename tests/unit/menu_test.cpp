@@ -206,9 +206,9 @@ TEST_F(MenuTest, NewGameStartsWithTheMenusValuesAndPlays) {
     input();
     EXPECT_EQ(screen, Playing);
     EXPECT_EQ(game.inProgress, 1);
-    EXPECT_EQ(game.width, 5);
-    EXPECT_EQ(game.height, 6);
-    EXPECT_EQ(game.depth, 14);
+    EXPECT_EQ(game.width(), 5);
+    EXPECT_EQ(game.height(), 6);
+    EXPECT_EQ(game.depth(), 14);
     EXPECT_EQ(game.level, 7);
     EXPECT_EQ(game.blockSet, Complex);
     EXPECT_EQ(game.score, 0);

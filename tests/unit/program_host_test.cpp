@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/globals.h"
-#include "app/log.h"
 #include "app/program_host.h"
+#include "platform/log.h"
 #include "screens/high_scores.h"
 #include "unit/scratch_dir.h"
 

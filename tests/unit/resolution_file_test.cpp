@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/globals.h"
-#include "app/main_loop.h"
+#include "platform/resolution_file.h"
 #include "unit/scratch_dir.h"
 
 namespace {
@@ -53,27 +52,19 @@ TEST(ReadResolution, TableOfFiles) {
 
 class LoadResolution : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        ScratchDirTest::SetUp();
-        screenWidth = 640;
-        screenHeight = 480;
-    }
-    void TearDown() override {
-        screenWidth = 640;
-        screenHeight = 480;
-        ScratchDirTest::TearDown();
-    }
+    int32_t screenWidth = 640;
+    int32_t screenHeight = 480;
 };
 
 TEST_F(LoadResolution, ReadsDataResDat) {
     writeFile("data/res.dat", "1024\n768\n");
-    loadResolution();
+    loadResolution(screenWidth, screenHeight);
     EXPECT_EQ(screenWidth, 1024);
     EXPECT_EQ(screenHeight, 768);
 }
 
 TEST_F(LoadResolution, MissingFileKeepsTheBuiltInSize) {
-    loadResolution();
+    loadResolution(screenWidth, screenHeight);
     EXPECT_EQ(screenWidth, 640);
     EXPECT_EQ(screenHeight, 480);
 }

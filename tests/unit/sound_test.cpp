@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/sound.h"
+#include "platform/sound.h"
 #include "unit/scratch_dir.h"
 
 namespace {
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ScratchDirTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(openAudio(owner), 1) << SDL_GetError();
+        ASSERT_EQ(openAudio(), 1) << SDL_GetError();
         std::string copy = std::string("cp '") + CUBEWELL_SOURCE_DIR + "/data/BlockHit.wav' data/";
         ASSERT_EQ(system(copy.c_str()), 0);
     }
@@ -25,7 +25,7 @@ protected:
         Mix_HaltChannel(-1);
         if (sound.chunk != nullptr) Mix_FreeChunk(sound.chunk);
         Mix_CloseAudio();
-        closeAudio(owner);
+        closeAudio();
         ScratchDirTest::TearDown();
     }
 

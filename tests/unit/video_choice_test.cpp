@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/video.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ struct Audio {
     ~Audio();
 };
 
-int openAudio(Audio& audio);
-void closeAudio(Audio& audio);
+int openAudio();
+void closeAudio();
 int loadSound(Sound& sound, const char* fileName);
 int playSound(Sound& sound);

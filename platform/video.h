@@ -19,9 +19,10 @@ struct VideoConfig {
 // Returns 1 with the window open and OpenGL set up; ends the program through
 // fatalExit(1) on any failure.
 int initVideo(Video& video, VideoConfig config);
-void initGL();
+// The fixed state every frame starts from, for a window of width x height.
+void initGL(int32_t width, int32_t height);
 void resizeView(int32_t width, int32_t height);
-void shutdownVideo(Video& video);
+void shutdownVideo();
 
 // Makes sure SDL opens a visible window: a driver named in SDL_VIDEODRIVER is
 // kept, otherwise the running display's driver is named. Returns 0, with

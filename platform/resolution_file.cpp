@@ -1,11 +1,9 @@
 // The window-size file data/res.dat: the width on its first line, the height
 // on its second.
-#include <cstdio>
+#include "platform/resolution_file.h"
 
-#include "app/data_path.h"
-#include "app/globals.h"
-#include "app/line_reader.h"
-#include "app/main_loop.h"
+#include "platform/data_path.h"
+#include "platform/line_reader.h"
 
 int readResolution(FILE* file, int32_t& width, int32_t& height) {
     // Unlike the other data files, a longer line is read in pieces, and its
@@ -29,13 +27,13 @@ int readResolution(FILE* file, int32_t& width, int32_t& height) {
     return 1;
 }
 
-void loadResolution() {
+void loadResolution(int32_t& width, int32_t& height) {
     std::string path = dataPath("res.dat");
     FILE* file = fopen(path.c_str(), "r");
-    // Without the file the window keeps its built-in 640 x 480.
+    // Without the file the window keeps the size it has (the built-in 640 x 480).
     if (file == nullptr) {
         return;
     }
-    readResolution(file, screenWidth, screenHeight);
+    readResolution(file, width, height);
     fclose(file);
 }

@@ -3,3 +3,7 @@
 #pragma once
 
 [[noreturn]] void fatalExit(int code);
+
+// The fatal exit's last words, "Quitting with error code <code>" without a
+// line end, for every path that ends the program with an error.
+void reportFatalExit(int code);

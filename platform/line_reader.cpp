@@ -1,5 +1,5 @@
 // Bounded line reading and atoi-style numbers for the data files.
-#include "app/line_reader.h"
+#include "platform/line_reader.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,11 @@
 // Ending the program when its X display connection is lost.
-#include "app/display_loss.h"
+#include "platform/display_loss.h"
 
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <unistd.h>
+
+#include "platform/fatal_exit.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ namespace {
 // exit-time work, after pushing out what the log and standard output hold.
 int onDisplayLost(Display*) {
     fputs("Lost the connection to the display\n", stderr);
-    fputs("Quitting with error code 1", stderr);
+    reportFatalExit(1);
     fflush(nullptr);
     _exit(1);
 }

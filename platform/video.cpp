@@ -1,15 +1,14 @@
 // The program's one window as an OpenGL surface, and the fixed OpenGL state
 // every frame starts from.
-#include "app/video.h"
+#include "platform/video.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/display_loss.h"
-#include "app/fatal_exit.h"
-#include "app/globals.h"
+#include "platform/display_loss.h"
+#include "platform/fatal_exit.h"
 
 namespace {
 
@@ -87,13 +86,13 @@ int initVideo(Video& video, VideoConfig config) {
         failVideo("Video mode set failed: %s\n");
     }
     watchForDisplayLoss();
-    initGL();
+    initGL(config.width, config.height);
     return 1;
 }
 
-void initGL() {
-    glViewport(0, 0, screenWidth, screenHeight);
-    setPerspective(screenWidth, screenHeight);
+void initGL(int32_t width, int32_t height) {
+    glViewport(0, 0, width, height);
+    setPerspective(width, height);
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_FLAT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
@@ -117,8 +116,7 @@ void resizeView(int32_t width, int32_t height) {
     setPerspective(width, height);
 }
 
-void shutdownVideo(Video& video) {
-    (void)video;
+void shutdownVideo() {
     SDL_Quit();
     SDL_ShowCursor(SDL_ENABLE);
 }

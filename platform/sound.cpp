@@ -1,20 +1,20 @@
 // Sound effects: the audio device, loading the three WAVs and playing them.
-#include "app/sound.h"
+#include "platform/sound.h"
 
 #include <SDL.h>
 #include <cstdio>
 
-#include "app/data_path.h"
-#include "app/fatal_exit.h"
+#include "platform/data_path.h"
+#include "platform/fatal_exit.h"
 
 // The audio subsystem is stopped by the owner's destruction at program exit,
 // after everything registered later has run; chunks are left to the process
 // exit, so a sound still playing is never freed under the mixer.
 Audio::~Audio() {
-    closeAudio(*this);
+    closeAudio();
 }
 
-int openAudio(Audio&) {
+int openAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         fprintf(stderr, "Unable to open audio: %s\n", SDL_GetError());
         return 0;
@@ -27,7 +27,7 @@ int openAudio(Audio&) {
     return 1;
 }
 
-void closeAudio(Audio&) {
+void closeAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

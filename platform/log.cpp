@@ -1,5 +1,5 @@
 // The start-up log "log.txt": banner, loading progress, one line per new game.
-#include "app/log.h"
+#include "platform/log.h"
 
 #include <cstdarg>
 #include <ctime>

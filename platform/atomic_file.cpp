@@ -1,5 +1,5 @@
 // Whole-file replacement through a synced temporary file and a rename.
-#include "app/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,0 +1,9 @@
+// The program body: log, greeting, command line, window size, main loop.
+#pragma once
+
+// Runs the game from the command line given to the process.
+int gameMain(int argc, char** argv);
+
+// Applies the command line: every exact "--nofullscreen" prints "No
+// fullscreen" and selects windowed mode; every other argument is ignored.
+void applyArguments(int argc, char** argv);

@@ -1,0 +1,9 @@
+// The 3D scene under every screen: the pit, the settled cubes, the falling
+// piece, its guide and the score line.
+#pragma once
+#include "game/game.h"
+#include "render/draw_assets.h"
+
+// Clears the buffers and draws the scene. The steps pass the modelview on
+// from one to the next, so their order is part of the picture.
+void drawScene(const Game& scene, const DrawAssets& assets);
