@@ -6,7 +6,8 @@ set -eu
 PACKAGES="cmake g++ make pkg-config
   libsdl1.2-compat-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps imagemagick python3"
+  xvfb xauth xdotool x11-apps imagemagick python3
+  dpkg-dev file lintian desktop-file-utils mandoc"
 
 missing=""
 for package in $PACKAGES; do

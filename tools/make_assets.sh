@@ -1,5 +1,6 @@
 #!/bin/sh
-# Regenerates every generated file in data/ (font, menu background, sound effects, window size).
+# Regenerates every generated file in data/ (font, menu background, sound
+# effects, window size) and the desktop icons in packaging/icons/.
 # Run from anywhere; the outputs are committed, so only someone changing an
 # asset needs this. It uses Debian's python3 with python3-pil and the
 # fonts-dejavu-core package.
@@ -15,3 +16,4 @@ PYTHON=${PYTHON:-/usr/bin/python3}
 "$PYTHON" tools/make_sounds.py data
 # The window size the program starts with; players edit this file by hand.
 printf '640\n480\n' > data/res.dat
+"$PYTHON" tools/make_icons.py packaging/icons
