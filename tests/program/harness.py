@@ -27,6 +27,11 @@ What each run gets:
   plus DISPLAY and SDL_AUDIODRIVER=dummy; `env` adds to it (None removes a
   variable), e.g. env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": path};
 - the arguments `args` (["--nofullscreen"] unless given);
+- `command`, when given, runs in place of the binary: a list, the program
+  and any arguments of its own, to which `args` are added (e.g. an installed
+  launcher, or a launcher behind a tool that changes the user); `cwd` makes
+  the program start in another working directory than the scratch one (which
+  then holds only the captured output);
 - standard output and standard error captured whole in files (run.stdout,
   run.stderr read them back, as text).
 
@@ -187,8 +192,10 @@ class CubewellRun:
     """One run of the program in a scratch directory; use it as a context manager."""
 
     def __init__(self, args=("--nofullscreen",), data=None, env=None, display=True,
-                 screen=SCREEN, files=None):
+                 screen=SCREEN, files=None, command=None, cwd=None):
         self.args = list(args)
+        self.command = list(command) if command else None
+        self.cwd = cwd
         self.files = {os.path.join("data", name): value for name, value in (data or {}).items()}
         self.files.update(files or {})
         self.extra_env = env or {}
@@ -219,6 +226,8 @@ class CubewellRun:
 
     def _make_scratch(self):
         self.scratch = tempfile.mkdtemp(prefix="cubewell-run-")
+        if self.cwd:
+            return
         source_data = os.path.join(_source_dir(), "data")
         target = os.path.join(self.scratch, "data")
         if os.path.isdir(source_data):
@@ -255,7 +264,8 @@ class CubewellRun:
         self._stdout = open(os.path.join(self.scratch, ".stdout"), "wb")
         self._stderr = open(os.path.join(self.scratch, ".stderr"), "wb")
         self.process = subprocess.Popen(
-            [_binary()] + self.args, cwd=self.scratch, env=self.environment(),
+            (self.command or [_binary()]) + self.args, cwd=self.cwd or self.scratch,
+            env=self.environment(),
             stdin=subprocess.DEVNULL, stdout=self._stdout, stderr=self._stderr)
 
     def wait_exit(self, timeout=20):

@@ -1,0 +1,249 @@
+"""The game installed with cmake --install into a temporary prefix made
+read-only: the files it lays out, their checkers, and the launcher, played
+through under Xvfb from an unrelated directory and driven into its errors
+and into player directories left in every state."""
+
+import os
+import subprocess
+import unittest
+
+from harness import CubewellRun
+from installed import (ASSETS, EXECUTABLES, INSTALLED_FILES, as_player, files_under,
+                       give_to_player, install_tree, journey, player_owned_dir, read,
+                       remove_tree, snapshot)
+from test_screens import menu_shown, wait_screen
+
+PREFIX = None
+
+
+def setUpModule():
+    global PREFIX
+    PREFIX = install_tree()
+
+
+def tearDownModule():
+    remove_tree(PREFIX)
+
+
+def launcher():
+    return os.path.join(PREFIX, "games", "cubewell")
+
+
+def launch(env, command=None, cwd=None):
+    """Runs the launcher as the player with no display, so the game, once
+    started, stops at once with a video failure: enough to see what the
+    launcher prepared and whether it started the game."""
+    full_env = {name: value for name, value in os.environ.items()
+                if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "HOME",
+                                "XDG_DATA_HOME")}
+    full_env["SDL_AUDIODRIVER"] = "dummy"
+    full_env.update({name: value for name, value in env.items() if value is not None})
+    return subprocess.run(as_player(command or [launcher()]), env=full_env, cwd=cwd or "/",
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+
+
+def game_started(result):
+    return result.stdout.startswith("Welcome to Cubewell\n")
+
+
+class InstalledFiles(unittest.TestCase):
+    def test_the_prefix_holds_the_game_and_its_desktop_files(self):
+        self.assertEqual(files_under(PREFIX), INSTALLED_FILES)
+        for path in INSTALLED_FILES:
+            self.assertEqual(os.access(os.path.join(PREFIX, path), os.X_OK),
+                             path in EXECUTABLES, path)
+
+    def test_desktop_entry_and_manual_page_pass_their_checkers(self):
+        desktop = os.path.join(PREFIX, "share", "applications", "cubewell.desktop")
+        manual = os.path.join(PREFIX, "share", "man", "man6", "cubewell.6.gz")
+        with open(manual, "rb") as f:
+            page = subprocess.run(["gzip", "-dc"], stdin=f, capture_output=True,
+                                  check=True).stdout
+        for checker, given in ((["desktop-file-validate", desktop], None),
+                               (["mandoc", "-Tlint", manual], None),
+                               (["groff", "-man", "-ww", "-z"], page)):
+            with self.subTest(checker[0]):
+                result = subprocess.run(checker, input=given, capture_output=True)
+                self.assertEqual((result.returncode, result.stdout + result.stderr), (0, b""))
+
+
+class PlayerJourney(unittest.TestCase):
+    def test_settings_and_scores_live_in_the_players_directory(self):
+        journey(self, [launcher()], PREFIX)
+
+
+class LauncherRefusals(unittest.TestCase):
+    """No usable player directory: a message naming what is wrong, status 1,
+    and no game."""
+
+    # (case, what is made in a fresh directory {base} first: a file, or a
+    # directory if the name ends in "/", with its mode; the environment;
+    # what the message must name)
+    CASES = [
+        ("neither HOME nor XDG_DATA_HOME", {}, {}, ["HOME", "XDG_DATA_HOME"]),
+        ("XDG_DATA_HOME relative and no HOME", {}, {"XDG_DATA_HOME": "share"},
+         ["HOME", "XDG_DATA_HOME"]),
+        ("player directory is a file", {"cubewell": 0o644}, {"XDG_DATA_HOME": "{base}"},
+         ["{base}/cubewell"]),
+        ("player directory read-only", {"cubewell/": 0o555}, {"XDG_DATA_HOME": "{base}"},
+         ["{base}/cubewell"]),
+        ("its data directory read-only", {"cubewell/": 0o755, "cubewell/data/": 0o555},
+         {"XDG_DATA_HOME": "{base}"}, ["{base}/cubewell/data"]),
+        ("player directory cannot be made", {"home/": 0o555}, {"HOME": "{base}/home"},
+         ["{base}/home/.local/share/cubewell"]),
+    ]
+
+    def test_no_player_directory_no_game(self):
+        prefix_before = snapshot(PREFIX)
+        for case, layout, env, named in self.CASES:
+            with self.subTest(case):
+                base = player_owned_dir("cubewell-base-")
+                try:
+                    for name in sorted(layout):
+                        path = os.path.join(base, name)
+                        if name.endswith("/"):
+                            os.mkdir(path)
+                        else:
+                            open(path, "w").close()
+                    give_to_player(base)
+                    # Modes last, deepest first, so read-only directories can be filled.
+                    for name in sorted(layout, reverse=True):
+                        os.chmod(os.path.join(base, name), layout[name])
+                    result = launch({k: v.format(base=base) for k, v in env.items()})
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertFalse(game_started(result), result.stdout)
+                    self.assertTrue(result.stderr.startswith("cubewell: "), result.stderr)
+                    for word in named:
+                        self.assertIn(word.format(base=base), result.stderr)
+                finally:
+                    remove_tree(base)
+        self.assertEqual(snapshot(PREFIX), prefix_before)
+
+
+class PlayerDirectory(unittest.TestCase):
+    """What the launcher leaves in data/ before it starts the game."""
+
+    def setUp(self):
+        self.base = player_owned_dir("cubewell-base-")
+        self.player = os.path.join(self.base, "cubewell")
+
+    def tearDown(self):
+        remove_tree(self.base)
+
+    def data(self, name):
+        return os.path.join(self.player, "data", name)
+
+    def assert_linked_to_the_prefix(self, name):
+        self.assertTrue(os.path.islink(self.data(name)), name)
+        self.assertEqual(os.readlink(self.data(name)),
+                         os.path.join(os.path.realpath(PREFIX), "share", "games", "cubewell", name))
+
+    def test_a_new_player_gets_links_a_copy_and_the_game(self):
+        # Started through a link from another directory, as from a PATH
+        # entry of the player's; HOME is elsewhere and stays untouched.
+        elsewhere = player_owned_dir("cubewell-elsewhere-")
+        try:
+            link = os.path.join(elsewhere, "cubewell")
+            os.symlink(launcher(), link)
+            result = launch({"XDG_DATA_HOME": self.base, "HOME": elsewhere}, command=[link],
+                            cwd=elsewhere)
+            self.assertEqual(os.listdir(elsewhere), ["cubewell"])
+        finally:
+            remove_tree(elsewhere)
+        self.assertTrue(game_started(result), result.stderr)
+        self.assertIn("Video initialization failed", result.stderr)
+        self.assertEqual(sorted(os.listdir(self.player)), ["data", "log.txt"])
+        self.assertEqual(sorted(os.listdir(os.path.join(self.player, "data"))),
+                         sorted(ASSETS + ["res.dat"]))
+        for name in ASSETS:
+            self.assert_linked_to_the_prefix(name)
+        res = self.data("res.dat")
+        self.assertFalse(os.path.islink(res))
+        self.assertEqual(read(res), "640\n480\n")
+        self.assertTrue(os.stat(res).st_mode & 0o200, "the player may edit the copy")
+
+    def test_dangling_links_are_mended_and_the_players_own_files_kept(self):
+        os.makedirs(os.path.join(self.player, "data"))
+        own = os.path.join(self.base, "my_chime.wav")
+        with open(own, "w") as f:
+            f.write("my chime")
+        # (file, how it is before the start, what it must be after it:
+        # "prefix" a link to the installed asset, or the contents the
+        # player's own file or link still gives)
+        cases = [
+            ("Font.bmp", ("link", "/usr/lib/old-cubewell/Font.bmp"), "prefix"),
+            ("MenuTex.bmp", ("file", "my picture"), "my picture"),
+            ("RowDone.wav", ("link", own), "my chime"),
+            ("res.dat", ("file", "1024\n768\n"), "1024\n768\n"),
+        ]
+        for name, (kind, value), _ in cases:
+            if kind == "link":
+                os.symlink(value, self.data(name))
+            else:
+                with open(self.data(name), "w") as f:
+                    f.write(value)
+        give_to_player(self.base)
+
+        result = launch({"XDG_DATA_HOME": self.base})
+
+        self.assertTrue(game_started(result), result.stderr)
+        for name, _, after in cases:
+            with self.subTest(name):
+                if after == "prefix":
+                    self.assert_linked_to_the_prefix(name)
+                else:
+                    self.assertEqual(read(self.data(name)), after)
+        self.assert_linked_to_the_prefix("LastRow.wav")
+
+    def test_a_dangling_res_dat_is_copied_anew(self):
+        os.makedirs(os.path.join(self.player, "data"))
+        os.symlink("/usr/lib/old-cubewell/res.dat", self.data("res.dat"))
+        give_to_player(self.base)
+        result = launch({"XDG_DATA_HOME": self.base})
+        self.assertTrue(game_started(result), result.stderr)
+        self.assertFalse(os.path.islink(self.data("res.dat")))
+        self.assertEqual(read(self.data("res.dat")), "640\n480\n")
+
+
+class TwoLaunchers(unittest.TestCase):
+    def test_launchers_started_together_all_prepare_and_start(self):
+        # Several at once on one new player directory, a few times over: each
+        # must get past the preparation (its own links and copy racing the
+        # others') and start the game.
+        for round_ in range(3):
+            base = player_owned_dir("cubewell-base-")
+            try:
+                env = dict(os.environ, XDG_DATA_HOME=base, SDL_AUDIODRIVER="dummy")
+                for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+                    env.pop(name, None)
+                runs = [subprocess.Popen(as_player([launcher()]), env=env, cwd="/",
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, text=True)
+                        for _ in range(6)]
+                outputs = [run.communicate(timeout=60) for run in runs]
+                for out, err in outputs:
+                    self.assertTrue(out.startswith("Welcome to Cubewell\n"), err)
+                data = os.path.join(base, "cubewell", "data")
+                self.assertEqual(sorted(os.listdir(data)), sorted(ASSETS + ["res.dat"]))
+                self.assertEqual(read(os.path.join(data, "res.dat")), "640\n480\n")
+            finally:
+                remove_tree(base)
+
+    def test_two_games_run_at_once_in_one_player_directory(self):
+        home = player_owned_dir("cubewell-home-")
+        try:
+            env = {"HOME": home, "XDG_DATA_HOME": None}
+            with CubewellRun(command=as_player([launcher()]), cwd=home, env=env) as first, \
+                    CubewellRun(command=as_player([launcher()]), cwd=home, env=env) as second:
+                for run in (first, second):
+                    run.wait_for_window()
+                    wait_screen(run, menu_shown)
+                for run in (first, second):
+                    run.close_window()
+                    self.assertEqual(run.wait_exit(), 0, run.stderr)
+        finally:
+            remove_tree(home)
+
+
+if __name__ == "__main__":
+    unittest.main()
