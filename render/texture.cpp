@@ -6,36 +6,9 @@
 #include <cstdio>
 
 #include "platform/data_path.h"
+#include "render/bmp_picture.h"
 
 namespace {
-
-// The layout of a 24-bit BMP as SDL loads it: blue, green, red in memory.
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-constexpr Uint32 bmpRedMask = 0xFF0000, bmpGreenMask = 0x00FF00, bmpBlueMask = 0x0000FF;
-#else
-constexpr Uint32 bmpRedMask = 0x0000FF, bmpGreenMask = 0x00FF00, bmpBlueMask = 0xFF0000;
-#endif
-
-bool hasBmpLayout(const SDL_Surface* surface) {
-    const SDL_PixelFormat* f = surface->format;
-    return f->BytesPerPixel == 3 && f->Rmask == bmpRedMask && f->Gmask == bmpGreenMask &&
-           f->Bmask == bmpBlueMask;
-}
-
-// The upload takes three bytes per pixel. A picture of any other depth (a
-// palette, 16 or 32 bits, say a replaced MenuTex.bmp) would make it read past
-// the pixels, so it is first brought into the layout of a 24-bit BMP. Returns
-// the picture itself when it already has that layout, a new surface (the
-// caller frees both) otherwise, or null when no copy can be made.
-SDL_Surface* toBmpLayout(SDL_Surface* picture) {
-    if (picture == nullptr || hasBmpLayout(picture)) return picture;
-    SDL_Surface* layout =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, bmpRedMask, bmpGreenMask, bmpBlueMask, 0);
-    if (layout == nullptr) return nullptr;
-    SDL_Surface* converted = SDL_ConvertSurface(picture, layout->format, SDL_SWSURFACE);
-    SDL_FreeSurface(layout);
-    return converted;
-}
 
 SDL_Surface* createCopyOf(const SDL_Surface* source) {
     const SDL_PixelFormat* f = source->format;
@@ -48,15 +21,6 @@ void freeSurfaces(SDL_Surface* a, SDL_Surface* b, SDL_Surface* c) {
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
     SDL_FreeSurface(c);
-}
-
-SDL_Surface* loadBmpPicture(const char* path) {
-    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
-    if (stream == nullptr) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
-    SDL_Surface* picture = toBmpLayout(loaded);
-    if (picture != loaded) SDL_FreeSurface(loaded);
-    return picture;
 }
 
 void uploadPicture(Texture& texture, const SDL_Surface* picture) {

@@ -2,6 +2,8 @@
 // BMP depth; the failure path; pixel access; screen quads.
 #include <GL/gl.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -185,13 +187,41 @@ TEST_F(TextureTest, MissingPictureIsLoggedAndDrawsPlainQuads) {
     EXPECT_TRUE(near(p, 255, 255, 0)) << show(p);
 }
 
-TEST_F(TextureTest, FileThatIsNoBmpTakesTheFailurePath) {
-    writeData("Broken.bmp", "BM this is not a picture");
-    Texture texture;
-    EXPECT_EQ(loadTexture(texture, "Broken.bmp", log), 0);
-    EXPECT_EQ(texture.glName, 0u);
-    EXPECT_EQ(logText(),
-              "Flipping Broken.bmp\nConverting Broken.bmp\n0 -- Error no. for getting texture\n");
+// Each is refused before SDL's loader allocates anything it claims: the
+// failure path is the one of a missing picture, and it is taken at once.
+TEST_F(TextureTest, FilesThatAreNoUsablePictureTakeTheFailurePath) {
+    std::string hugeClaim = redTopBlueBottom(24);
+    for (int at : {18, 22}) {  // width and height: 46341 each
+        hugeClaim[at] = static_cast<char>(0x05);
+        hugeClaim[at + 1] = static_cast<char>(0xB5);
+    }
+    std::string tooFewPixels = redTopBlueBottom(24);
+    tooFewPixels.pop_back();
+    struct {
+        const char* what;
+        std::string contents;  // empty: a link to an endless device
+    } cases[] = {
+        {"no BMP at all", "BM this is not a picture"},
+        {"a header claiming 46341 x 46341", hugeClaim},
+        {"one byte fewer than the header's pixels", tooFewPixels},
+        {"an endless device", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove("data/Broken.bmp");
+        if (c.contents.empty()) {
+            ASSERT_EQ(symlink("/dev/zero", "data/Broken.bmp"), 0);
+        } else {
+            writeData("Broken.bmp", c.contents);
+        }
+        truncate("log.txt", 0);
+        rewind(log.file);
+        Texture texture;
+        EXPECT_EQ(loadTexture(texture, "Broken.bmp", log), 0);
+        EXPECT_EQ(texture.glName, 0u);
+        EXPECT_EQ(logText(),
+                  "Flipping Broken.bmp\nConverting Broken.bmp\n0 -- Error no. for getting texture\n");
+    }
 }
 
 TEST(SurfacePixels, GetAndPutEachPixelSizeWithoutTouchingItsNeighbours) {

@@ -19,7 +19,8 @@ What each run gets:
 - a scratch working directory holding a copy of the project's data/; the
   `data` argument maps a file name to new contents (str or bytes) or to None
   to remove the file; `files` does the same for paths relative to the working
-  directory itself (e.g. a stale "log.txt");
+  directory itself (e.g. a stale "log.txt"); `links` maps such a path to the
+  target of a symbolic link made there instead (e.g. "/dev/zero");
 - its own Xvfb (1280x1024x24, black root window, no window manager), so
   tests never share a display; `display=False` starts the program with no
   display at all;
@@ -192,12 +193,13 @@ class CubewellRun:
     """One run of the program in a scratch directory; use it as a context manager."""
 
     def __init__(self, args=("--nofullscreen",), data=None, env=None, display=True,
-                 screen=SCREEN, files=None, command=None, cwd=None):
+                 screen=SCREEN, files=None, command=None, cwd=None, links=None):
         self.args = list(args)
         self.command = list(command) if command else None
         self.cwd = cwd
         self.files = {os.path.join("data", name): value for name, value in (data or {}).items()}
         self.files.update(files or {})
+        self.links = dict(links or {})
         self.extra_env = env or {}
         self.want_display = display
         self.screen = screen
@@ -244,6 +246,12 @@ class CubewellRun:
             mode = "wb" if isinstance(contents, bytes) else "w"
             with open(path, mode) as out:
                 out.write(contents)
+        for name, target in self.links.items():
+            path = os.path.join(self.scratch, name)
+            if os.path.lexists(path):
+                os.remove(path)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            os.symlink(target, path)
 
     def environment(self):
         env = dict(os.environ)
@@ -275,6 +283,15 @@ class CubewellRun:
         except subprocess.TimeoutExpired:
             raise HarnessError("the program did not end within %s s" % timeout)
         return self.returncode
+
+    def peak_memory_mb(self):
+        """The most memory the running program has held in RAM so far
+        (VmHWM), in MiB."""
+        with open("/proc/%d/status" % self.process.pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024
+        raise HarnessError("no VmHWM for the program")
 
     def running(self):
         return self.process is not None and self.process.poll() is None
