@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="cmake g++ make pkg-config
   libsdl1.2-compat-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick python3
   dpkg-dev file lintian desktop-file-utils mandoc"
 

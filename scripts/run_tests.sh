@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs the whole suite headless (Xvfb,
 # dummy audio): first a normal build, then a build with AddressSanitizer and
-# UBSan. Stops at the first suite that fails, so the output ends with the
+# UBSan, then the fuzz targets (clang, libFuzzer, ASan and UBSan) for about
+# 20 s each. Stops at the first suite that fails, so the output ends with the
 # summary of the suite that failed (or of the last one) and the status is
 # non-zero on any failure.
 set -eu
@@ -33,3 +34,8 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCUBEWELL_SANITIZE=ON
+
+# The readers of the data files and the picture loader under libFuzzer: each
+# target replays its committed seeds and regressions, then mutates them.
+export CC=clang CXX=clang++
+run_suite build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBEWELL_FUZZ=ON

@@ -1,0 +1,69 @@
+"""Writes the fuzz targets' seed inputs, and the inputs of the faults that the
+fuzz targets guard against, which are kept as regression cases.
+
+    python3 tests/fuzz/make_seeds.py
+
+Every input is made here; none comes from anywhere else."""
+
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, kind, name, contents):
+    folder = os.path.join(HERE, target, kind)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(contents if isinstance(contents, bytes) else contents.encode())
+
+
+# ---- pictures ---------------------------------------------------------------
+
+def bmp(width, height, bits, pixels=None, header_size=40, compression=0, colours=0,
+        extra=b"", offset=None):
+    """A BMP file; pixels default to a pattern filling every padded row."""
+    palette = b"".join(bytes([i * 37 % 256, i * 91 % 256, i * 53 % 256, 0])
+                       for i in range(colours))
+    rows = abs(height)
+    row_bytes = (width * bits + 31) // 32 * 4
+    if pixels is None:
+        # SDL refuses palette indices past the colours the header names.
+        limit = colours if bits == 8 else 256
+        pixels = bytes((i * 7 + i // row_bytes) % limit for i in range(row_bytes * rows))
+    if header_size == 12:
+        info = struct.pack("<IHHHH", 12, width, height, 1, bits)
+        palette = b"".join(p[:3] for p in (palette[i:i + 4] for i in range(0, len(palette), 4)))
+    else:
+        info = struct.pack("<IiiHHIIiiII", header_size, width, height, 1, bits, compression,
+                           len(pixels), 2835, 2835, colours, 0)
+        info += bytes(header_size - 40)
+    start = 14 + len(info) + len(extra) + len(palette)
+    offset = start if offset is None else offset
+    head = struct.pack("<2sIHHI", b"BM", start + len(pixels), 0, 0, offset)
+    return head + info + extra + palette + pixels
+
+
+def pictures():
+    write("bmp_picture", "seeds", "rgb24_4x4.bmp", bmp(4, 4, 24))
+    write("bmp_picture", "seeds", "rgb24_3x2_padded.bmp", bmp(3, 2, 24))
+    write("bmp_picture", "seeds", "top_down_4x3.bmp", bmp(4, -3, 24))
+    write("bmp_picture", "seeds", "palette8_5x4.bmp", bmp(5, 4, 8, colours=16))
+    write("bmp_picture", "seeds", "palette4_7x3.bmp", bmp(7, 3, 4, colours=16))
+    write("bmp_picture", "seeds", "mono_9x2.bmp", bmp(9, 2, 1, colours=2))
+    write("bmp_picture", "seeds", "rgb16_4x2.bmp", bmp(4, 2, 16))
+    masks = struct.pack("<III", 0x00FF0000, 0x0000FF00, 0x000000FF)
+    write("bmp_picture", "seeds", "masks32_3x3.bmp", bmp(3, 3, 32, compression=3, extra=masks))
+    write("bmp_picture", "seeds", "os2_4x2.bmp", bmp(4, 2, 24, header_size=12))
+    write("bmp_picture", "seeds", "v5_header_2x2.bmp", bmp(2, 2, 24, header_size=124))
+    # The faults of the issue: headers claiming far more than their files hold.
+    write("bmp_picture", "regressions", "claims_46341_squared.bmp",
+          bmp(46341, 46341, 24, pixels=bytes(512)))
+    write("bmp_picture", "regressions", "claims_8_by_1795162114.bmp",
+          bmp(8, 1795162114, 8, pixels=bytes(619 - 54 - 4 * 8), colours=8))
+    write("bmp_picture", "regressions", "claims_64_gib.bmp",
+          bmp(131072, 131072, 32, pixels=bytes(166 - 54)))
+
+
+if __name__ == "__main__":
+    pictures()
