@@ -1,11 +1,17 @@
 // Whole-file replacement through a synced temporary file and a rename.
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +39,91 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string baseNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save replaces: the path itself, or the file its links lead to,
+// so that a linked data file gets the new contents and the link stays. After
+// as many links as the system itself follows, the last one is returned as it
+// is, and is then no regular file to replace.
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        ssize_t n = readlink(current.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof target) {
+            return current;
+        }
+        target[n] = '\0';
+        current = target[0] == '/' ? target : directoryOf(current) + "/" + target;
+    }
+    return current;
+}
+
+// Only a regular file, or none yet, is replaced: renaming over a device such
+// as /dev/zero, a directory or a link loop would destroy it.
+bool replaceable(const std::string& target) {
+    struct stat status;
+    if (lstat(target.c_str(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(status.st_mode);
+}
+
+// Temporary names are "<target>.<pid>-<n>.tmp"; earlier versions used
+// "<target>.tmp". The process number tells a save still running elsewhere
+// from one that was killed between its write and its rename.
+bool isLeftover(const std::string& name, const std::string& base) {
+    if (name == base + ".tmp") {
+        return true;
+    }
+    if (name.compare(0, base.size() + 1, base + ".") != 0) {
+        return false;
+    }
+    const char* rest = name.c_str() + base.size() + 1;
+    unsigned long pid = 0, n = 0;
+    int used = 0;
+    if (sscanf(rest, "%lu-%lu.tmp%n", &pid, &n, &used) != 2 || used == 0 || rest[used] != '\0' ||
+        pid == 0 || pid > INT_MAX) {
+        return false;
+    }
+    const pid_t owner = static_cast<pid_t>(pid);
+    return owner == getpid() || (kill(owner, 0) != 0 && errno == ESRCH);
+}
+
+// Removes what earlier saves of the same file left when they were killed.
+void removeLeftovers(const std::string& target) {
+    const std::string directory = directoryOf(target);
+    const std::string base = baseNameOf(target);
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        if (isLeftover(entry->d_name, base)) {
+            unlink((directory + "/" + entry->d_name).c_str());
+        }
+    }
+    closedir(listing);
+}
+
+// Creates a temporary file of a name no other save uses; -1 when none can be made.
+int createTemporary(const std::string& target, std::string& temp) {
+    static unsigned long made = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        char suffix[48];
+        snprintf(suffix, sizeof suffix, ".%ld-%lu.tmp", static_cast<long>(getpid()), made++);
+        temp = target + suffix;
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
 // The rename itself only lasts a power cut once the directory is synced too.
 // A directory that cannot be synced does not undo a finished replacement.
 void syncDirectory(const std::string& path) {
@@ -46,18 +137,23 @@ void syncDirectory(const std::string& path) {
 }  // namespace
 
 AtomicWriteResult writeFileAtomically(const std::string& path, const std::string& contents) {
-    std::string temp = path + ".tmp";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const std::string target = followLinks(path);
+    if (!replaceable(target)) {
+        return AtomicWriteOpenFailed;
+    }
+    removeLeftovers(target);
+    std::string temp;
+    int fd = createTemporary(target, temp);
     if (fd < 0) {
         return AtomicWriteOpenFailed;
     }
     int written = writeAll(fd, contents) && fsync(fd) == 0;
     // close() can report a deferred write error of its own (NFS, some FUSE).
     int closed = close(fd) == 0;
-    if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
+    if (!written || !closed || rename(temp.c_str(), target.c_str()) != 0) {
         unlink(temp.c_str());
         return AtomicWriteFailed;
     }
-    syncDirectory(path);
+    syncDirectory(target);
     return AtomicWriteDone;
 }

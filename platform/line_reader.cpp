@@ -3,25 +3,49 @@
 
 #include <cstdlib>
 
+namespace {
+
+// The next byte, or EOF once the file or its byte budget is spent.
+int nextByte(LineReader& reader) {
+    if (reader.bytesLeft == 0) {
+        reader.ended = true;
+        return EOF;
+    }
+    int c = fgetc(reader.file);
+    if (c == EOF) {
+        reader.ended = true;
+        return EOF;
+    }
+    --reader.bytesLeft;
+    return c;
+}
+
+}  // namespace
+
 // Character by character rather than fgets, so a line holding a zero byte
 // is still known to end only at its newline.
-int readLine(FILE* file, char* buffer, size_t size) {
-    size_t length = 0;
-    int c = fgetc(file);
-    if (c == EOF) {
-        buffer[0] = '\0';
+int readLine(LineReader& reader, char* buffer, size_t size) {
+    buffer[0] = '\0';
+    if (reader.ended) {
         return 0;
     }
-    // Whatever of a long line does not fit is read and dropped, so the next
-    // call starts at the next line.
-    while (c != EOF) {
+    int c = nextByte(reader);
+    if (c == EOF) {
+        return 0;
+    }
+    size_t length = 0;
+    for (size_t taken = 1; c != EOF; ++taken) {
         if (length + 1 < size) {
             buffer[length++] = static_cast<char>(c);
         }
         if (c == '\n') {
             break;
         }
-        c = fgetc(file);
+        if (taken == MaxLineBytes) {
+            reader.ended = true;
+            break;
+        }
+        c = nextByte(reader);
     }
     buffer[length] = '\0';
     return 1;

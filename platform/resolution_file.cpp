@@ -7,7 +7,8 @@
 
 int readResolution(FILE* file, int32_t& width, int32_t& height) {
     // Unlike the other data files, a longer line is read in pieces, and its
-    // second piece is taken as the next value.
+    // second piece is taken as the next value. Two pieces of at most 63 bytes
+    // are all that is ever read, so a file that never ends is no trouble.
     char line[LineBufferSize];
     if (fgets(line, sizeof line, file) == nullptr) {
         return 0;

@@ -1,6 +1,5 @@
 // The high score file: twenty lines, a score and a name for each entry.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -9,16 +8,23 @@
 
 namespace {
 
-// One name line: the buffer starts cleared, one trailing newline is removed,
-// and the name keeps at most 19 characters. A missing line reads as empty.
-void readName(FILE* file, char* name, size_t size) {
+// The font's glyphs run from the space to the tilde; any other byte would
+// call one of the program's other display lists (0x1F draws the pit's grid).
+bool printable(char c) { return c >= 32 && c <= 126; }
+
+// One name line: its newline and every other byte outside the font are
+// dropped, and the name keeps at most 19 characters. A missing line reads as
+// empty.
+void readName(LineReader& reader, char* name, size_t size) {
     char line[LineBufferSize] = {};
-    readLine(file, line, sizeof line);
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') {
-        line[length - 1] = '\0';
+    readLine(reader, line, sizeof line);
+    size_t length = 0;
+    for (const char* c = line; *c != '\0' && length + 1 < size; ++c) {
+        if (printable(*c)) {
+            name[length++] = *c;
+        }
     }
-    snprintf(name, size, "%s", line);
+    name[length] = '\0';
 }
 
 }  // namespace
@@ -31,27 +37,36 @@ void HighScoreTable::loadHighScores(const char* path) {
         printf("Error opening High Scores file\n");
         return;
     }
-    for (int32_t i = 0; i < 10; ++i) {
-        char line[LineBufferSize];
-        readLine(file, line, sizeof line);
-        scores[i] = parseNumber(line);
-        readName(file, names[i], sizeof names[i]);
-    }
+    readHighScores(file);
     if (fclose(file) != 0) {
         printf("Problem closing file\n");
     }
 }
 
-// The file is replaced whole: a failed save leaves the old file as it was and
-// the table in memory unchanged, and says which step failed.
-int HighScoreTable::saveHighScores(const char* path) {
+void HighScoreTable::readHighScores(FILE* file) {
+    LineReader reader(file);
+    for (int32_t i = 0; i < 10; ++i) {
+        char line[LineBufferSize];
+        readLine(reader, line, sizeof line);
+        scores[i] = parseNumber(line);
+        readName(reader, names[i], sizeof names[i]);
+    }
+}
+
+std::string HighScoreTable::fileText() const {
     std::string text;
     for (int32_t i = 0; i < 10; ++i) {
         char line[48];
         snprintf(line, sizeof line, "%d\n%s\n", scores[i], names[i]);
         text += line;
     }
-    AtomicWriteResult result = writeFileAtomically(path, text);
+    return text;
+}
+
+// The file is replaced whole: a failed save leaves the old file as it was and
+// the table in memory unchanged, and says which step failed.
+int HighScoreTable::saveHighScores(const char* path) {
+    AtomicWriteResult result = writeFileAtomically(path, fileText());
     if (result == AtomicWriteOpenFailed) {
         printf("Error opening High Scores file\n");
     } else if (result == AtomicWriteFailed) {

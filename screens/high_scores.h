@@ -1,6 +1,8 @@
 // The ten best scores with their players' names, best first, and their file.
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "game/key_table.h"
 #include "render/draw_assets.h"
@@ -16,6 +18,12 @@ struct HighScoreTable {
     void insertHighScore(int32_t score, const char* name, int32_t position);
     // Reads the file at path; a missing file keeps the table as it is.
     void loadHighScores(const char* path);
+    // The same from a file already open, read no further than the data files'
+    // bounds (platform/line_reader.h). Names keep only the characters 32 to
+    // 126, the ones the font draws.
+    void readHighScores(FILE* file);
+    // The twenty lines saveHighScores writes.
+    std::string fileText() const;
     // Replaces the file at path whole or not at all; 1 on success.
     int saveHighScores(const char* path);
 };

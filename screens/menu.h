@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "game/key_table.h"
 #include "render/draw_assets.h"
@@ -52,6 +54,11 @@ struct Menu {
     // lines keep their values; values are brought into the limits and a switch
     // read as anything but 0 is stored as 1. 0 when the file cannot be opened.
     int loadSettings(const char* name, Game& game);
+    // The same from a file already open, read no further than the data files'
+    // bounds (platform/line_reader.h).
+    void readSettings(FILE* file, Game& game);
+    // The seven lines saveSettings writes.
+    std::string settingsText(const Game& game) const;
     // Replaces data/<name> with the seven values, whole or not at all; 1 on
     // success, 0 (after a message on standard output) on failure.
     int saveSettings(const char* name, const Game& game) const;

@@ -10,11 +10,11 @@
 
 namespace {
 
-// Reads the next line's number into value; at the end of the file value
+// Reads the next line's number into value; past the end of the file value
 // keeps what it held.
-void readValue(FILE* file, int32_t& value) {
+void readValue(LineReader& reader, int32_t& value) {
     char line[LineBufferSize];
-    if (readLine(file, line, sizeof line)) {
+    if (readLine(reader, line, sizeof line)) {
         value = parseNumber(line);
     }
 }
@@ -30,25 +30,34 @@ int Menu::loadSettings(const char* name, Game& game) {
     if (file == nullptr) {
         return 0;
     }
+    readSettings(file, game);
+    fclose(file);
+    return 1;
+}
+
+void Menu::readSettings(FILE* file, Game& game) {
+    LineReader reader(file);
     int32_t* values[] = {&height, &width, &depth, &level, &blockSet,
                          &game.soundOn, &game.guideOn};
     for (int32_t* value : values) {
-        readValue(file, *value);
+        readValue(reader, *value);
     }
-    fclose(file);
     for (const MenuSetting& setting : menuSettings) {
         setSetting(setting, this->*setting.value);
     }
     game.soundOn = game.soundOn != 0 ? 1 : 0;
     game.guideOn = game.guideOn != 0 ? 1 : 0;
-    return 1;
 }
 
-int Menu::saveSettings(const char* name, const Game& game) const {
+std::string Menu::settingsText(const Game& game) const {
     char text[7 * 16];
     snprintf(text, sizeof text, "%d\n%d\n%d\n%d\n%d\n%d\n%d\n", height, width, depth, level,
              blockSet, game.soundOn, game.guideOn);
-    if (writeFileAtomically(dataPath(name), text) != AtomicWriteDone) {
+    return text;
+}
+
+int Menu::saveSettings(const char* name, const Game& game) const {
+    if (writeFileAtomically(dataPath(name), settingsText(game)) != AtomicWriteDone) {
         printf("Error saving settings file\n");
         fflush(stdout);
         return 0;

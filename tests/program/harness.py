@@ -27,6 +27,10 @@ What each run gets:
 - the environment of the test, minus any display or SDL driver settings,
   plus DISPLAY and SDL_AUDIODRIVER=dummy; `env` adds to it (None removes a
   variable), e.g. env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": path};
+- with `file_size_limit` a disk that is full for the program: no file it
+  writes grows beyond that many bytes (RLIMIT_FSIZE; a longer write fails
+  with EFBIG). Its output then reaches the capture files through pipes, which
+  the limit does not touch;
 - the arguments `args` (["--nofullscreen"] unless given);
 - `command`, when given, runs in place of the binary: a list, the program
   and any arguments of its own, to which `args` are added (e.g. an installed
@@ -44,10 +48,12 @@ path is printed). Every wait has a timeout and raises HarnessError on expiry.
 import ctypes
 import ctypes.util
 import os
+import resource
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 SCREEN = "1280x1024x24"
@@ -68,6 +74,17 @@ def _binary():
     if not binary:
         raise HarnessError("CUBEWELL_BIN is not set: run the program tests through ctest")
     return binary
+
+
+def _copy(pipe, out):
+    """Copies what the program writes to a pipe into its capture file."""
+    while True:
+        chunk = os.read(pipe.fileno(), 65536)
+        if not chunk:
+            break
+        out.write(chunk)
+        out.flush()
+    pipe.close()
 
 
 class Screenshot:
@@ -193,13 +210,16 @@ class CubewellRun:
     """One run of the program in a scratch directory; use it as a context manager."""
 
     def __init__(self, args=("--nofullscreen",), data=None, env=None, display=True,
-                 screen=SCREEN, files=None, command=None, cwd=None, links=None):
+                 screen=SCREEN, files=None, command=None, cwd=None, links=None,
+                 file_size_limit=None):
         self.args = list(args)
         self.command = list(command) if command else None
         self.cwd = cwd
         self.files = {os.path.join("data", name): value for name, value in (data or {}).items()}
         self.files.update(files or {})
         self.links = dict(links or {})
+        self.file_size_limit = file_size_limit
+        self._copiers = []
         self.extra_env = env or {}
         self.want_display = display
         self.screen = screen
@@ -271,10 +291,29 @@ class CubewellRun:
     def start(self):
         self._stdout = open(os.path.join(self.scratch, ".stdout"), "wb")
         self._stderr = open(os.path.join(self.scratch, ".stderr"), "wb")
+        command = (self.command or [_binary()]) + self.args
+        cwd = self.cwd or self.scratch
+        if self.file_size_limit is None:
+            self.process = subprocess.Popen(
+                command, cwd=cwd, env=self.environment(),
+                stdin=subprocess.DEVNULL, stdout=self._stdout, stderr=self._stderr)
+            return
+        limit = self.file_size_limit
+
+        def full_disk():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE,
+                               (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
         self.process = subprocess.Popen(
-            (self.command or [_binary()]) + self.args, cwd=self.cwd or self.scratch,
-            env=self.environment(),
-            stdin=subprocess.DEVNULL, stdout=self._stdout, stderr=self._stderr)
+            command, cwd=cwd, env=self.environment(),
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            preexec_fn=full_disk)
+        for pipe, out in ((self.process.stdout, self._stdout),
+                          (self.process.stderr, self._stderr)):
+            copier = threading.Thread(target=_copy, args=(pipe, out), daemon=True)
+            copier.start()
+            self._copiers.append(copier)
 
     def wait_exit(self, timeout=20):
         """Waits for the program to end; returns its exit status."""
@@ -282,7 +321,13 @@ class CubewellRun:
             self.returncode = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise HarnessError("the program did not end within %s s" % timeout)
+        self._join_copiers()
         return self.returncode
+
+    def _join_copiers(self):
+        for copier in self._copiers:
+            copier.join(timeout=10)
+        self._copiers = []
 
     def peak_memory_mb(self):
         """The most memory the running program has held in RAM so far
@@ -300,6 +345,7 @@ class CubewellRun:
         if self.process is not None and self.process.poll() is None:
             self.process.send_signal(signal.SIGKILL)
             self.process.wait()
+        self._join_copiers()
         for stream in (getattr(self, "_stdout", None), getattr(self, "_stderr", None)):
             if stream:
                 stream.close()

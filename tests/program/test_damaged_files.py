@@ -114,8 +114,8 @@ class NameBytes(unittest.TestCase):
 class SavedFiles(unittest.TestCase):
     def test_leftover_temporary_files_of_earlier_runs_are_removed(self):
         leftovers = ["settings.dat.tmp",  # the name earlier versions used
-                     "settings.dat.%d-a1B2c3.tmp" % dead_pid()]
-        kept = "HiScores.dat.%d-a1B2c3.tmp" % dead_pid()  # another file's
+                     "settings.dat.%d-0.tmp" % dead_pid()]
+        kept = "HiScores.dat.%d-0.tmp" % dead_pid()  # another file's
         files = {"data/" + name: "half a save" for name in leftovers + [kept]}
         with CubewellRun(data={"settings.dat": SETTINGS}, files=files) as run:
             run.wait_for_window()

@@ -16,6 +16,14 @@ EMPTY_TABLE = "0\n\n" * 10
 SMALL_PIT = "3\n3\n6\n9\n1\n1\n1\n"  # height, width, depth, level, set, sound, guide
 
 
+# A disk with room for 8 bytes per file: less than any table or settings file.
+FULL_DISK = 8
+
+
+def temporary_files(run):
+    return [name for name in os.listdir(run.path("data")) if name.endswith(".tmp")]
+
+
 def press(run, *keys):
     for key in keys:
         run.hold_key(key, HOLD)
@@ -139,10 +147,9 @@ class GameToItsEnd(unittest.TestCase):
                       % score, run.stdout)
 
     def test_a_save_that_fails_keeps_the_old_file_and_says_so(self):
-        # A full disk: the temporary file beside the table is a link to
-        # /dev/full, so every write to it fails.
-        with CubewellRun(data={"settings.dat": SMALL_PIT, "HiScores.dat": self.OLD_TABLE}) as run:
-            os.symlink("/dev/full", run.path("data/HiScores.dat.tmp"))
+        # A full disk: no file the program writes grows past 8 bytes.
+        with CubewellRun(data={"settings.dat": SMALL_PIT, "HiScores.dat": self.OLD_TABLE},
+                         file_size_limit=FULL_DISK) as run:
             run.wait_for_window()
             play_to_the_end(run)
             press(run, "a", "Return")
@@ -151,7 +158,7 @@ class GameToItsEnd(unittest.TestCase):
             self.assertTrue(any_colour(shot, (10, 30, 60, 16), is_green))
             with open(run.path("data/HiScores.dat")) as f:
                 kept = f.read()
-            self.assertFalse(os.path.lexists(run.path("data/HiScores.dat.tmp")))
+            self.assertEqual(temporary_files(run), [])
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(kept, self.OLD_TABLE)
@@ -186,15 +193,16 @@ class QuitAndSettings(unittest.TestCase):
 
     def test_a_quit_whose_save_fails_keeps_the_old_file(self):
         old = "4\n4\n11\n3\n1\n1\n1\n"
-        with CubewellRun(data={"settings.dat": old}) as run:
-            os.symlink("/dev/full", run.path("data/settings.dat.tmp"))
+        with CubewellRun(data={"settings.dat": old}, file_size_limit=FULL_DISK) as run:
             run.wait_for_window()
             wait_screen(run, menu_shown)
             press(run, *self.KEYS)
             self.assertEqual(run.wait_exit(), 0)
             with open(run.path("data/settings.dat")) as f:
                 kept = f.read()
+            left = temporary_files(run)
         self.assertEqual(kept, old)
+        self.assertEqual(left, [])
         self.assertIn("Error saving settings file\n", run.stdout)
 
 

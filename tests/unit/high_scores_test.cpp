@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screens/high_scores.h"
+#include "unit/full_disk.h"
 #include "unit/scratch_dir.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(HighScoreFileTest, FileHoldsTwentyLinesAndReadsBack) {
     ASSERT_EQ(table.saveHighScores("data/HiScores.dat"), 1);
     EXPECT_EQ(readFile("data/HiScores.dat"),
               "100\np0\n90\np1\n80\np2\n70\np3\n60\np4\n50\np5\n40\np6\n30\np7\n20\np8\n10\n\n");
-    EXPECT_FALSE(exists("data/HiScores.dat.tmp"));
+    EXPECT_TRUE(temporaryFiles("data").empty());
 }
 
 TEST_F(HighScoreFileTest, HandWrittenAndDamagedFilesReadSafely) {
@@ -117,6 +118,16 @@ TEST_F(HighScoreFileTest, HandWrittenAndDamagedFilesReadSafely) {
         {"a 1,000-character score line", std::string(1000, '5') + "\nAl\n3\nBo\n", 1, 3, "Bo"},
         {"a score beyond 32 bits is held at the limit", "99999999999\nAl\n", 0, 2147483647, "Al"},
         {"atoi-style scores", "  12abc\nAl\n", 0, 12, "Al"},
+        // The font draws 32 to 126; 0x1F would draw the pit's grid in the row.
+        {"control and high bytes leave a name", "500\nA\x1f\x07\xe9\x7f" "B\r\n", 0, 500, "AB"},
+        {"a name of only such bytes is empty", "500\n\x01\x02\x80\n7\nCy\n", 1, 7, "Cy"},
+        {"19 characters are kept after the dropped bytes",
+         "1\n" + std::string(30, '\x1f') + std::string(25, 'n') + "\n", 0, 1, "nnnnnnnnnnnnnnnnnnn"},
+        {"space and tilde are kept", "1\n ~\n", 0, 1, " ~"},
+        // Past 4096 bytes without a newline the reading ends: the rest is missing.
+        {"a score line past the line bound", std::string(5000, '5') + "\nAl\n3\nBo\n", 0,
+         2147483647, ""},
+        {"the entries after it", std::string(5000, '5') + "\nAl\n3\nBo\n", 1, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,6 +141,17 @@ TEST_F(HighScoreFileTest, HandWrittenAndDamagedFilesReadSafely) {
     }
 }
 
+// A link to an endless device once hung the start for good.
+TEST_F(HighScoreFileTest, AnEndlessFileReadsAsAnEmptyTable) {
+    ASSERT_EQ(symlink("/dev/zero", "data/HiScores.dat"), 0);
+    HighScoreTable table = tenEntries();
+    table.loadHighScores("data/HiScores.dat");
+    for (int32_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(table.scores[i], 0);
+        EXPECT_STREQ(table.names[i], "");
+    }
+}
+
 TEST_F(HighScoreFileTest, AMissingFileIsReportedAndKeepsTheTable) {
     HighScoreTable table = tenEntries();
     testing::internal::CaptureStdout();
@@ -139,23 +161,19 @@ TEST_F(HighScoreFileTest, AMissingFileIsReportedAndKeepsTheTable) {
     EXPECT_STREQ(table.names[9], "p9");
 }
 
-// Two ways a save fails: the temporary file cannot be created (data/ is a
-// plain file, not a directory), or a full disk (the temporary file is a link
-// to /dev/full). Either way the message says so, the old file stays whole and
-// the new entry stays in memory.
+// Two ways a save fails: a full disk, or the temporary file cannot be created
+// (data/ is a plain file, not a directory). Either way the message says so,
+// the old file stays whole and the new entry stays in memory.
 TEST_F(HighScoreFileTest, AFailedSaveKeepsTheOldFileAndTheTableInMemory) {
     const std::string old = "77\nOld\n";
     writeFile("data/HiScores.dat", old);
-    ASSERT_EQ(symlink("/dev/full", "data/HiScores.dat.tmp"), 0);
     HighScoreTable table;
     table.loadHighScores("data/HiScores.dat");
-    testing::internal::CaptureStdout();
-    table.insertHighScore(80, "New", table.highScoreRank(80));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(printedOnFullDisk(8, [&] { table.insertHighScore(80, "New", table.highScoreRank(80)); }),
               "Well done New, Your score of 80 is number 0 on the High Score list\n"
               "Problem closing file\n");
     EXPECT_EQ(readFile("data/HiScores.dat"), old);
-    EXPECT_FALSE(exists("data/HiScores.dat.tmp"));
+    EXPECT_TRUE(temporaryFiles("data").empty());
     EXPECT_EQ(table.scores[0], 80);
     EXPECT_EQ(table.scores[1], 77);
 

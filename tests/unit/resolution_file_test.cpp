@@ -69,4 +69,11 @@ TEST_F(LoadResolution, MissingFileKeepsTheBuiltInSize) {
     EXPECT_EQ(screenHeight, 480);
 }
 
+TEST_F(LoadResolution, AnEndlessDeviceKeepsTheBuiltInSize) {
+    ASSERT_EQ(symlink("/dev/zero", "data/res.dat"), 0);
+    loadResolution(screenWidth, screenHeight);
+    EXPECT_EQ(screenWidth, 640);
+    EXPECT_EQ(screenHeight, 480);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // A fresh working directory with an empty data/ for tests of the data files,
 // removed again afterwards, and helpers to read and write whole files there.
 #pragma once
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Enters a fresh scratch directory holding an empty data/, and leaves and
 // removes it again.
@@ -40,6 +42,22 @@ protected:
         return text.str();
     }
     static bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    // The names in a directory that end in ".tmp", as saves name their
+    // temporary files.
+    static std::vector<std::string> temporaryFiles(const std::string& directory) {
+        std::vector<std::string> names;
+        DIR* listing = opendir(directory.c_str());
+        while (listing != nullptr) {
+            const dirent* entry = readdir(listing);
+            if (entry == nullptr) break;
+            std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+                names.push_back(name);
+            }
+        }
+        if (listing != nullptr) closedir(listing);
+        return names;
+    }
 
 private:
     std::string scratch_;

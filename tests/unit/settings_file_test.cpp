@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/game_recorder.h"
 #include "screens/menu.h"
+#include "unit/full_disk.h"
 #include "unit/scratch_dir.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(SettingsFileTest, WrittenValuesReadBackTheSame) {
     game.guideOn = 1;
     ASSERT_EQ(menu.saveSettings("settings.dat", game), 1);
     EXPECT_EQ(readFile("data/settings.dat"), "7\n3\n18\n0\n3\n0\n1\n");
-    EXPECT_FALSE(exists("data/settings.dat.tmp"));
+    EXPECT_TRUE(temporaryFiles("data").empty());
 
     Menu again;
     again.initMenu(game);
@@ -85,6 +86,9 @@ TEST_F(SettingsFileTest, DamagedFilesReadSafely) {
         {"a number beyond 32 bits is held at the limit", "99999999999999999999\n-99999999999999999999\n12\n4\n2\n0\n0\n",
          "7 3 12 4 2 0 0"},
         {"binary junk", std::string("\x01\xff\x00\x35\n\x80\x80\n", 8), "3 3 11 3 1 1 1"},
+        // Past 4096 bytes without a newline the reading ends: the rest is missing.
+        {"a line past the line bound ends the reading", "5\n" + std::string(5000, '6') + "\n12\n4\n2\n0\n0\n",
+         "5 7 11 3 1 1 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -93,18 +97,32 @@ TEST_F(SettingsFileTest, DamagedFilesReadSafely) {
     }
 }
 
-// A full disk is a write that reaches /dev/full: the temporary file beside the
-// target is made a link to it, so the save fails after the file was opened.
+// A link to an endless device once hung the start for good. Its first line
+// reads as 0 (the smallest height); every other value keeps its default.
+TEST_F(SettingsFileTest, AnEndlessFileReadsAsOneEmptyLine) {
+    for (const char* device : {"/dev/zero", "/dev/full"}) {
+        SCOPED_TRACE(device);
+        remove("data/settings.dat");
+        ASSERT_EQ(symlink(device, "data/settings.dat"), 0);
+        menu = Menu();
+        menu.initMenu(game);
+        EXPECT_EQ(menu.height, 3);
+        EXPECT_EQ(menu.width, 4);
+        EXPECT_EQ(menu.depth, 11);
+        EXPECT_EQ(game.soundOn, 1);
+    }
+}
+
 TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     writeFile("data/settings.dat", "5\n6\n12\n4\n2\n0\n1\n");
-    ASSERT_EQ(symlink("/dev/full", "data/settings.dat.tmp"), 0);
     menu.initMenu(game);
     menu.width = 7;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(menu.saveSettings("settings.dat", game), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error saving settings file\n");
+    int saved = -1;
+    EXPECT_EQ(printedOnFullDisk(8, [&] { saved = menu.saveSettings("settings.dat", game); }),
+              "Error saving settings file\n");
+    EXPECT_EQ(saved, 0);
     EXPECT_EQ(readFile("data/settings.dat"), "5\n6\n12\n4\n2\n0\n1\n");
-    EXPECT_FALSE(exists("data/settings.dat.tmp"));
+    EXPECT_TRUE(temporaryFiles("data").empty());
 }
 
 }  // namespace
