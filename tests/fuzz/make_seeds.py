@@ -65,5 +65,36 @@ def pictures():
           bmp(131072, 131072, 32, pixels=bytes(166 - 54)))
 
 
+# ---- data files -------------------------------------------------------------
+# The first byte chooses the file: "F" (even) a file of the rest, "E" (odd)
+# the rest over and over without end (zero bytes when there is none).
+
+def data_files():
+    for name, text in [("two_lines", "1024\n768\n"), ("word_after", "800 blah\n600\n"),
+                       ("zero_width", "0\n768\n"), ("one_line", "1024\n"),
+                       ("long_first_line", "1024" + " " * 61 + "768\n600\n")]:
+        write("resolution_file", "seeds", name, "F" + text)
+    write("resolution_file", "seeds", "endless_zeros", "E")
+
+    for name, text in [("defaults", "4\n4\n11\n3\n1\n1\n1\n"),
+                       ("out_of_limits", "9\n1\n99\n-4\n0\n5\n-2\n"),
+                       ("atoi_style", "  5x\n+6\r\n12 layers\n4\r\n2\n0\n1\n"),
+                       ("short", "5\n6\n")]:
+        write("settings_file", "seeds", name, "F" + text)
+    # Once hung the start for good: a link to /dev/zero or /dev/full.
+    write("settings_file", "regressions", "endless_zeros", "E")
+
+    table = "".join("%d\n%s\n" % (100 - 10 * i, "Player%d" % i) for i in range(10))
+    for name, text in [("full_table", table), ("short", "42\nBo\n41\n"),
+                       ("long_name", "9\n" + "x" * 100 + "\n8\nEve\n"),
+                       ("no_final_newline", "7\nZed")]:
+        write("high_score_file", "seeds", name, "F" + text)
+    write("high_score_file", "regressions", "endless_zeros", "E")
+    # Once passed to the font as it was: 0x1F drew the pit's grid in the table.
+    write("high_score_file", "regressions", "name_with_control_bytes",
+          b"F500\nA\x1f\x07\xe9B\r\n")
+
+
 if __name__ == "__main__":
     pictures()
+    data_files()
