@@ -15,7 +15,7 @@ mkdir -p "$dir/regressions"
 case "$mode" in
 replay)
     # Named one by one: libFuzzer then runs each file once and stops.
-    inputs=$(find "$dir/seeds" "$dir/regressions" -type f ! -name README | sort)
+    inputs=$(find "$dir/seeds" "$dir/regressions" -type f | sort)
     # shellcheck disable=SC2086  # committed names hold no blanks
     exec "$binary" "$@" $inputs
     ;;

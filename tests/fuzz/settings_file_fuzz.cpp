@@ -52,11 +52,17 @@ Menu freshMenu(Game& game) {
     return menu;
 }
 
+char scratch[] = "/tmp/cubewell-fuzz-XXXXXX";
+
+void removeScratch() { rmdir(scratch); }
+
 }  // namespace
 
+// The menu reads data/settings.dat of the working directory when it starts:
+// an empty directory gives it none.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char scratch[] = "/tmp/cubewell-fuzz-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) fuzzFailure("no scratch directory");
+    atexit(removeScratch);
     return 0;
 }
 
