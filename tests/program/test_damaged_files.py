@@ -43,8 +43,15 @@ class HugePicture(unittest.TestCase):
                     "0 -- Error no. for getting texture\n"
                     "Flipping MenuTex.bmp\n")
     # A generous limit: a normal start stays far below it, while loading the
-    # header's claim took gigabytes.
+    # header's claim took gigabytes. AddressSanitizer keeps up to 256 MB of
+    # freed memory in its quarantine by design; a build with it gets that on top.
     PEAK_MB = 300
+    QUARANTINE_MB = 256
+
+    def peak_limit_mb(self):
+        linked = subprocess.run(["ldd", os.environ["CUBEWELL_BIN"]], capture_output=True,
+                                text=True).stdout
+        return self.PEAK_MB + (self.QUARANTINE_MB if "libasan" in linked else 0)
 
     def test_a_header_claiming_46341_squared_is_refused_at_once(self):
         with CubewellRun(data={"Font.bmp": font_claiming(46341, 46341)}) as run:
@@ -55,7 +62,7 @@ class HugePicture(unittest.TestCase):
             self.assertEqual(run.wait_exit(), 0, run.stderr)
             with open(run.path("log.txt")) as f:
                 log = f.read()
-        self.assertLess(peak, self.PEAK_MB)
+        self.assertLess(peak, self.peak_limit_mb())
         self.assertIn(self.FONT_REFUSED, log)
 
 
