@@ -35,33 +35,51 @@ TEST_F(KillDuringSave, WhatRemainsIsAlwaysTheWholeOldOrTheWholeNewFile) {
     HighScoreTable longer = tableOf("Somebody_Longer", 2000000000);
     const std::string oneTable = shorter.fileText(), otherTable = longer.fileText();
     // A save (a write, two syncs and a rename) takes as long as this disk
-    // takes; kills are spread over about two of them, so they fall
-    // before, inside and between saves.
+    // takes. The saver reports each save it finishes, and the kill falls
+    // after zero, one or two of them, at a random moment within the next
+    // save's time, so kills land before, inside and between saves whatever
+    // the speed of the disk or the build.
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i) ASSERT_EQ(shorter.saveHighScores(path), 1);
-    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - start).count() / 4;
+    long oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now() - start).count() / 4;
 
     const unsigned seed = static_cast<unsigned>(start.time_since_epoch().count());
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long> delay(0, 2 * oneSave + 100);
     const int rounds = 300;
     int changed = 0, leftBehind = 0;
     std::string before = oneTable;
     for (int round = 0; round < rounds; ++round) {
         fflush(stdout);
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         pid_t saver = fork();
         ASSERT_GE(saver, 0);
         if (saver == 0) {
+            const char mark = 1;
+            (void)!write(done[1], &mark, 1);  // started
             for (;;) {
                 longer.saveHighScores(path);
+                (void)!write(done[1], &mark, 1);
                 shorter.saveHighScores(path);
+                (void)!write(done[1], &mark, 1);
             }
         }
-        usleep(static_cast<useconds_t>(delay(random)));
+        char mark = 0;
+        ASSERT_EQ(read(done[0], &mark, 1), 1);
+        const int savesFirst = std::uniform_int_distribution<int>(0, 2)(random);
+        for (int i = 0; i < savesFirst; ++i) {
+            const auto from = std::chrono::steady_clock::now();
+            ASSERT_EQ(read(done[0], &mark, 1), 1);
+            oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - from).count();
+        }
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, oneSave)(random)));
         kill(saver, SIGKILL);
         waitpid(saver, nullptr, 0);
+        close(done[0]);
+        close(done[1]);
         const std::string now = readFile(path);
         ASSERT_TRUE(now == oneTable || now == otherTable) << "round " << round << ": " << now;
         ASSERT_LE(temporaryFiles("data").size(), 1u) << "round " << round;
@@ -69,8 +87,8 @@ TEST_F(KillDuringSave, WhatRemainsIsAlwaysTheWholeOldOrTheWholeNewFile) {
         leftBehind += !temporaryFiles("data").empty();
         before = now;
     }
-    printf("%d rounds, %ld us a save: the file changed after %d, a temporary file was left "
-           "after %d\n", rounds, static_cast<long>(oneSave), changed, leftBehind);
+    printf("%d rounds, %ld us the last save: the file changed after %d, a temporary file was "
+           "left after %d\n", rounds, oneSave, changed, leftBehind);
     ASSERT_EQ(shorter.saveHighScores(path), 1);
     EXPECT_TRUE(temporaryFiles("data").empty());
 }
