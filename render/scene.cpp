@@ -9,7 +9,7 @@
 #include "render/piece_wire.h"
 #include "render/settled_cubes.h"
 
-void drawScene(const Game& scene, const DrawAssets& assets) {
+void drawScene(const Game& scene, const DrawAssets& assets, SettledCubesDrawing drawSettledCubes) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0, 0, -12.6f);
@@ -19,7 +19,7 @@ void drawScene(const Game& scene, const DrawAssets& assets) {
     // modelview the one before it leaves (grid: a further (-2.5, -2.5, -10);
     // settled cubes: nothing; the wire: +10 along z; the guide: +10 more).
     drawGrid();
-    drawSettled(scene);
+    drawSettledCubes(scene);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor4f(0, 1, 0, 0.8f);
     drawPieceWire(scene.piece, scene.pit);

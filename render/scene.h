@@ -3,7 +3,13 @@
 #pragma once
 #include "game/game.h"
 #include "render/draw_assets.h"
+#include "render/settled_cubes.h"
+
+// How a scene draws its settled cubes: the program's drawSettled, or the
+// documented drawing that the tests and the benchmark compare it with.
+using SettledCubesDrawing = void (*)(const Game&);
 
 // Clears the buffers and draws the scene. The steps pass the modelview on
 // from one to the next, so their order is part of the picture.
-void drawScene(const Game& scene, const DrawAssets& assets);
+void drawScene(const Game& scene, const DrawAssets& assets,
+               SettledCubesDrawing drawSettledCubes = drawSettled);

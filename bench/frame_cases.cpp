@@ -1,0 +1,65 @@
+// The timed frames: empty, play, menu, worst and its reference drawing.
+#include "frame_cases.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include "app/frame.h"
+#include "app/globals.h"
+#include "app/program_host.h"
+#include "fixed_random.h"
+#include "game/game.h"
+#include "game/screen_state.h"
+#include "render/grid.h"
+#include "render/reference_settled_cubes.h"
+#include "render/scene.h"
+#include "worst_pit.h"
+
+namespace {
+
+FixedRandom fixedRandom(1);
+
+// Every case's game shares the one grid list, so entering a case compiles
+// the grid of its pit, as a new game does.
+void show(Game& scene, int32_t screen) {
+    game = &scene;
+    screenState = screen;
+    keys = KeyTable{};
+    // No time passes: the piece stays where it is for every frame of a run.
+    frameDelta = 0;
+    compileGridList(scene.pit);
+}
+
+// renderFrame with the documented drawing of the settled cubes.
+void referenceFrame() {
+    drawScene(*game, drawAssets, drawSettledReference);
+    runScreenWork();
+    SDL_GL_SwapBuffers();
+}
+
+}  // namespace
+
+std::vector<FrameCase> frameCases() {
+    // The start-up scene the menu is drawn over, as loadResources made it.
+    static Game* startUpScene = game;
+    static Game play(programHost(), fixedRandom, 4, 4, 11, 3, Flat);
+    static Game worst(programHost(), fixedRandom, 4, 4, 11, 3, Flat);
+    play.restartGame(4, 4, 11, 3, Flat);
+    makeWorstPit(worst);
+    return {
+        // Clear and swap only.
+        {"empty", [] { show(*startUpScene, MenuScreen); },
+         [] {
+             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+             SDL_GL_SwapBuffers();
+         }},
+        // An empty 4 x 4 x 11 pit in play.
+        {"play", [] { show(play, Playing); }, renderFrame},
+        // The menu over the start-up scene.
+        {"menu", [] { show(*startUpScene, MenuScreen); }, renderFrame},
+        // 7 x 7 x 18, layers 2-17 full but one hole each; then the same
+        // picture with the settled cubes drawn as documented.
+        {"worst", [] { show(worst, Playing); }, renderFrame},
+        {"reference", [] { show(worst, Playing); }, referenceFrame},
+    };
+}

@@ -1,0 +1,143 @@
+// The frame benchmark: frames of the real drawing code timed in interleaved
+// rounds, the fall step, and start-up beside a minimal SDL program.
+//
+//   frame_bench [--rounds N] [--frames N]
+//
+// Runs from the project root (it loads data/ as the game does) with an X
+// display; scripts/bench.sh builds it and runs it under xvfb-run.
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/globals.h"
+#include "fall_step.h"
+#include "frame_cases.h"
+#include "measure.h"
+#include "platform/sound.h"
+#include "platform/video.h"
+#include "report.h"
+#include "startup.h"
+
+namespace {
+
+struct Options {
+    int rounds = 15;
+    int frames = 30;
+    int warmUp = 5;
+    int startUps = 7;
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (strcmp(argv[i], "--rounds") == 0) options.rounds = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--frames") == 0) options.frames = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--startups") == 0) options.startUps = atoi(argv[i + 1]);
+    }
+    if (options.rounds < 1) options.rounds = 1;
+    if (options.frames < 1) options.frames = 1;
+    if (options.startUps < 1) options.startUps = 1;
+    return options;
+}
+
+// The game's own start-up as far as its first frame, in a window: SDL's
+// core, video as --nofullscreen opens it, audio, the resources.
+void startLikeTheGame() {
+    fullscreen = 0;
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) < 0) {
+        fprintf(stderr, "frame_bench: SDL did not start: %s\n", SDL_GetError());
+        exit(1);
+    }
+    initVideo(video, VideoConfig{screenWidth, screenHeight, 16, 0});
+    if (openAudio() == 0) {
+        fprintf(stderr, "frame_bench: no audio (run with SDL_AUDIODRIVER=dummy): %s\n",
+                SDL_GetError());
+        exit(1);
+    }
+    loadResources();
+}
+
+void runFrames(const FrameCase& c, int count) {
+    for (int i = 0; i < count; i++) c.frame();
+}
+
+// Every round runs every case once, starting one case later each round, so
+// that a slow spell on the machine (a build beside it) falls on all cases
+// alike rather than on one.
+std::vector<CaseTimes> runRounds(const std::vector<FrameCase>& cases, const Programs& programs,
+                                 const Options& options) {
+    std::vector<CaseTimes> times(cases.size() + 2);
+    for (size_t i = 0; i < cases.size(); i++) times[i].name = cases[i].name;
+    times[cases.size()].name = "minimal, scaling off";
+    times[cases.size() + 1].name = "minimal, scaling on";
+    for (int round = 0; round < options.rounds; round++) {
+        for (size_t k = 0; k < cases.size(); k++) {
+            const size_t i = (k + round) % cases.size();
+            cases[i].enter();
+            runFrames(cases[i], options.warmUp);
+            const double cpu0 = processCpuMs(), wall0 = wallMs();
+            runFrames(cases[i], options.frames);
+            times[i].cpu.push_back((processCpuMs() - cpu0) / options.frames);
+            times[i].wall.push_back((wallMs() - wall0) / options.frames);
+        }
+        for (int s = 0; s < 2; s++) {
+            const ClearAndSwap m =
+                minimalClearAndSwap(programs, s == 0 ? "0" : "1", options.warmUp, options.frames);
+            if (!m.ok) continue;
+            times[cases.size() + s].cpu.push_back(m.cpuMs);
+            times[cases.size() + s].wall.push_back(m.wallMs);
+        }
+        fprintf(stderr, "round %d of %d\n", round + 1, options.rounds);
+    }
+    return times;
+}
+
+// The game and the minimal program by turns; the minimal program with the
+// scaling switch as the game's window had it at its first swap.
+StartUpTimes runStartUps(const Programs& programs, const Options& options) {
+    StartUpTimes result;
+    for (int i = 0; i < options.startUps; i++) {
+        const StartUp game = gameStartUp(programs);
+        if (!game.ok) continue;
+        result.scaling = game.scaling;
+        const StartUp minimal =
+            minimalStartUp(programs, game.scaling == "unset" ? "" : game.scaling);
+        if (!minimal.ok) continue;
+        result.gameCpu.push_back(game.cpuMs);
+        result.gamePeakKb.push_back(game.peakKb);
+        result.minimalCpu.push_back(minimal.cpuMs);
+        result.minimalPeakKb.push_back(minimal.peakKb);
+    }
+    return result;
+}
+
+Programs programsBuilt() {
+    return Programs{CUBEWELL_BINARY, MINIMAL_WINDOW_BINARY, FIRST_SWAP_PROBE, "data"};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    startLikeTheGame();
+    const std::vector<FrameCase> cases = frameCases();
+    const char* scaling = getenv("SDL12COMPAT_OPENGL_SCALING");
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);  // 0: drawing goes to the window itself
+    RunSetting setting{options.rounds, options.frames,
+                       scaling != nullptr ? scaling : "unset", framebuffer != 0,
+                       reinterpret_cast<const char*>(glGetString(GL_RENDERER))};
+    const Programs programs = programsBuilt();
+    const std::vector<CaseTimes> frames = runRounds(cases, programs, options);
+    const FallStepCost fall = measureFallStep(2000);
+    const StartUpTimes startUps = runStartUps(programs, options);
+    printReport(setting, frames, fall, startUps);
+    return 0;
+}

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds the game and its frame benchmark, and runs the benchmark headless
+# (Xvfb, dummy audio) from the project root. Extra arguments go to the
+# benchmark (--rounds N, --frames N, --startups N).
+set -eu
+
+cd "$(dirname "$0")/.."
+sh scripts/install_packages.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j2 --target frame_bench
+export SDL_AUDIODRIVER=dummy
+exec xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bench/frame_bench "$@"
