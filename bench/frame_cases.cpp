@@ -10,10 +10,10 @@
 #include "fixed_random.h"
 #include "game/game.h"
 #include "game/screen_state.h"
+#include "game/worst_pit.h"
 #include "render/grid.h"
 #include "render/reference_settled_cubes.h"
 #include "render/scene.h"
-#include "worst_pit.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 // The frame benchmark: frames of the real drawing code timed in interleaved
 // rounds, the fall step, and start-up beside a minimal SDL program.
 //
-//   frame_bench [--rounds N] [--frames N]
+//   frame_bench [--rounds N] [--frames N] [--startups N] [--only CASE]
 //
+// --only times one frame case alone and skips the rest (for a profiler).
 // Runs from the project root (it loads data/ as the game does) with an X
 // display; scripts/bench.sh builds it and runs it under xvfb-run.
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,7 @@ struct Options {
     int frames = 30;
     int warmUp = 5;
     int startUps = 7;
+    std::string only;  // one frame case alone, for a profiler
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -39,6 +42,7 @@ Options parseOptions(int argc, char** argv) {
         if (strcmp(argv[i], "--rounds") == 0) options.rounds = atoi(argv[i + 1]);
         if (strcmp(argv[i], "--frames") == 0) options.frames = atoi(argv[i + 1]);
         if (strcmp(argv[i], "--startups") == 0) options.startUps = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--only") == 0) options.only = argv[i + 1];
     }
     if (options.rounds < 1) options.rounds = 1;
     if (options.frames < 1) options.frames = 1;
@@ -86,7 +90,7 @@ std::vector<CaseTimes> runRounds(const std::vector<FrameCase>& cases, const Prog
             times[i].cpu.push_back((processCpuMs() - cpu0) / options.frames);
             times[i].wall.push_back((wallMs() - wall0) / options.frames);
         }
-        for (int s = 0; s < 2; s++) {
+        for (int s = 0; s < 2 && options.only.empty(); s++) {
             const ClearAndSwap m =
                 minimalClearAndSwap(programs, s == 0 ? "0" : "1", options.warmUp, options.frames);
             if (!m.ok) continue;
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     startLikeTheGame();
-    const std::vector<FrameCase> cases = frameCases();
+    std::vector<FrameCase> cases = frameCases();
     const char* scaling = getenv("SDL12COMPAT_OPENGL_SCALING");
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);  // 0: drawing goes to the window itself
@@ -135,6 +139,13 @@ int main(int argc, char** argv) {
                        scaling != nullptr ? scaling : "unset", framebuffer != 0,
                        reinterpret_cast<const char*>(glGetString(GL_RENDERER))};
     const Programs programs = programsBuilt();
+    if (!options.only.empty()) {
+        cases.erase(std::remove_if(cases.begin(), cases.end(),
+                                   [&](const FrameCase& c) { return c.name != options.only; }),
+                    cases.end());
+        printReport(setting, runRounds(cases, programs, options), FallStepCost{}, StartUpTimes{});
+        return 0;
+    }
     const std::vector<CaseTimes> frames = runRounds(cases, programs, options);
     const FallStepCost fall = measureFallStep(2000);
     const StartUpTimes startUps = runStartUps(programs, options);

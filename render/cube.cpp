@@ -15,7 +15,7 @@ struct Face {
 // Each face follows its outline corner by corner, so in line mode it shows
 // as its four edges. The order of the faces matters to the translucent drop
 // guide, whose faces are blended in this order under the depth test.
-const Face faces[6] = {
+const Face faces[CubeFaceCount] = {
     {{0, 0, 1}, {2, 3, 1, 0}},   // upper face
     {{0, 1, 0}, {2, 3, 7, 6}},   // face y + sy
     {{0, 0, -1}, {6, 7, 5, 4}},  // lower face
@@ -26,16 +26,28 @@ const Face faces[6] = {
 
 }  // namespace
 
+void cubeFaceCorners(const Box& box, CubeFace face, float corners[4][3]) {
+    // Each sum formed once, as the documented drawing forms it.
+    const float xs[2] = {box.x, box.x + box.sx};
+    const float ys[2] = {box.y, box.y + box.sy};
+    const float zs[2] = {box.z, box.z - box.sz};
+    for (int c = 0; c < 4; c++) {
+        const int corner = faces[face].corners[c];
+        corners[c][0] = xs[corner & 1];
+        corners[c][1] = ys[(corner >> 1) & 1];
+        corners[c][2] = zs[(corner >> 2) & 1];
+    }
+}
+
 void drawCube(float x, float y, float z, float sx, float sy, float sz) {
-    const float xs[2] = {x, x + sx};
-    const float ys[2] = {y, y + sy};
-    const float zs[2] = {z, z - sz};
+    const Box box{x, y, z, sx, sy, sz};
     glBegin(GL_QUADS);
-    for (const Face& face : faces) {
+    for (int f = 0; f < CubeFaceCount; f++) {
+        const Face& face = faces[f];
         glNormal3f(face.normal[0], face.normal[1], face.normal[2]);
-        for (int corner : face.corners) {
-            glVertex3f(xs[corner & 1], ys[(corner >> 1) & 1], zs[(corner >> 2) & 1]);
-        }
+        float corners[4][3];
+        cubeFaceCorners(box, static_cast<CubeFace>(f), corners);
+        for (const float* v : corners) glVertex3f(v[0], v[1], v[2]);
     }
     glEnd();
 }

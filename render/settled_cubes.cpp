@@ -1,19 +1,18 @@
-// The settled cubes: a filled pass in layer colours, then a white outline pass.
+// The settled cubes: their visible faces, kept between frames, drawn from
+// vertex arrays in a filled pass in layer colours and a white outline pass.
 #include "render/settled_cubes.h"
 
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "game/game.h"
-#include "render/cube.h"
+#include "render/visible_faces.h"
 
 namespace {
 
-struct Rgb {
-    float r, g, b;
-};
-
 // By n mod 10; 2 and 0 share the grid's red.
-const Rgb layerColours[10] = {
+const LayerColour layerColours[10] = {
     {1, 0, 0},      // 0
     {0, 0, 1},      // 1: the floor layer
     {1, 0, 0},      // 2
@@ -26,53 +25,84 @@ const Rgb layerColours[10] = {
     {0.5f, 1, 1},   // 9
 };
 
-// Calls draw(x, y, layer) for every settled cube, x outermost, layer innermost.
-template <typename Draw>
-void forEachSettled(const Game& game, Draw draw) {
+// The faces and what they were found from. One is enough: the program has
+// one window and one game. Keyed by the cells themselves rather than told of
+// changes, so no path that changes the pit (a test's hand-set cell among
+// them) can leave stale cubes on the screen; comparing the cells costs far
+// less than a frame.
+struct FaceCache {
+    std::vector<int32_t> cells;
+    int32_t width = -1, height = -1, depth = -1;
+    SettledFaces faces;
+};
+
+FaceCache cache;
+
+void refresh(FaceCache& c, const Game& game) {
     const PitGeometry& pit = game.pit;
-    for (int32_t x = 0; x < pit.pitHeight; x++) {
-        for (int32_t y = 0; y < pit.pitWidth; y++) {
-            for (int32_t z = 0; z < pit.pitDepth; z++) {
-                if (game.cells[pit.cellIndex(x, y, z)] != 0) draw(x, y, z);
-            }
-        }
+    if (c.width == pit.pitWidth && c.height == pit.pitHeight && c.depth == pit.pitDepth &&
+        c.cells == game.cells) {
+        return;
+    }
+    c.cells = game.cells;
+    c.width = pit.pitWidth;
+    c.height = pit.pitHeight;
+    c.depth = pit.pitDepth;
+    c.faces = visibleSettledFaces(game);
+}
+
+// One draw for each colour, made current as the documented drawing makes it.
+// Given per corner instead, the colour sends the flat-shaded faces down
+// another path of the renderer, whose edges round differently: some pixels
+// where an outline meets a face then change.
+void fillFaces(const SettledFaces& faces) {
+    for (const SettledFaces::Run& run : faces.runs) {
+        glColor3f(run.colour.r, run.colour.g, run.colour.b);
+        glDrawArrays(GL_QUADS, static_cast<GLint>(run.firstFace * 4),
+                     static_cast<GLsizei>(run.faceCount * 4));
     }
 }
 
-void drawSettledCube(const Game& game, int32_t x, int32_t y, int32_t z) {
-    const PitGeometry& pit = game.pit;
-    const float cx = static_cast<float>(x) * pit.cellSizeX;
-    const float cy = static_cast<float>(y) * pit.cellSizeY;
-    const float cz = static_cast<float>(game.depth() - z - 1) * pit.cellSizeZ;
-    drawCube(cx, cy, cz, pit.cellSizeX, pit.cellSizeY, pit.cellSizeZ);
+// All outlines in one draw: they are all white, and which of two white
+// lines over a pixel comes first changes neither the colour nor the depth
+// left there.
+void outlineFaces(const SettledFaces& faces) {
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(faces.faceCount() * 4));
 }
 
 }  // namespace
 
-void setLayerColour(int32_t n) {
+LayerColour layerColour(int32_t n) {
     // A negative remainder (truncating division) falls back to red.
     const int32_t r = n % 10;
-    const Rgb c = r < 0 ? layerColours[0] : layerColours[r];
+    return r < 0 ? layerColours[0] : layerColours[r];
+}
+
+void setLayerColour(int32_t n) {
+    const LayerColour c = layerColour(n);
     glColor3f(c.r, c.g, c.b);
 }
 
 void drawSettled(const Game& game) {
+    refresh(cache, game);
+    const SettledFaces& faces = cache.faces;
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LINE_SMOOTH);
     // The grid left the frame 10 below the pit frame; one layer more up puts
     // a cube's upper face, given as (depth - layer - 1) layers, at its layer's top.
     const float lift = game.pit.cellSizeZ + 10;
     glTranslatef(0, 0, lift);
-    forEachSettled(game, [&](int32_t x, int32_t y, int32_t z) {
-        setLayerColour(game.depth() - z);
-        drawSettledCube(game, x, y, z);
-    });
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, faces.corners.data());
+    fillFaces(faces);
     // The outlines lie at the faces' own depth and show through the
     // less-or-equal depth test.
     glLineWidth(2);
     glColor3f(1, 1, 1);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    forEachSettled(game, [&](int32_t x, int32_t y, int32_t z) { drawSettledCube(game, x, y, z); });
+    if (faces.faceCount() > 0) outlineFaces(faces);
+    glPopClientAttrib();
     glLineWidth(1);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glTranslatef(0, 0, -lift);

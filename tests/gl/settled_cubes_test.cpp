@@ -1,9 +1,15 @@
-// The settled cubes: the colour of each layer, both passes, and the state left.
+// The settled cubes: the colour of each layer, the outlines, how the layers
+// meet, and the state left behind, also the same as the documented drawing's.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/game_recorder.h"
+#include "game/worst_pit.h"
 #include "gl/gl_window.h"
 #include "render/grid.h"
+#include "render/reference_settled_cubes.h"
 #include "render/settled_cubes.h"
 
 using gltest::FeedbackPrimitive;
@@ -23,6 +29,52 @@ const LayerColourCase layerColours[] = {
     {16, 0, 1, 1},    {0, 1, 0, 0},
     {-1, 1, 0, 0},    {-13, 1, 0, 0},   {-20, 1, 0, 0},
 };
+
+// What a drawing step can leave behind that a later step would notice.
+struct StateLeft {
+    GLfloat modelview[16], colour[4], lineWidth;
+    GLint polygonMode[2], matrixMode;
+    GLboolean texturing, lineSmooth, lighting, blend, depthTest, stipple;
+    GLboolean vertexArray, colourArray;
+    GLvoid* vertexPointer;
+
+    static StateLeft now() {
+        StateLeft s;
+        glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview);
+        glGetFloatv(GL_CURRENT_COLOR, s.colour);
+        glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
+        glGetIntegerv(GL_POLYGON_MODE, s.polygonMode);
+        glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+        s.texturing = glIsEnabled(GL_TEXTURE_2D);
+        s.lineSmooth = glIsEnabled(GL_LINE_SMOOTH);
+        s.lighting = glIsEnabled(GL_LIGHTING);
+        s.blend = glIsEnabled(GL_BLEND);
+        s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        s.stipple = glIsEnabled(GL_LINE_STIPPLE);
+        s.vertexArray = glIsEnabled(GL_VERTEX_ARRAY);
+        s.colourArray = glIsEnabled(GL_COLOR_ARRAY);
+        glGetPointerv(GL_VERTEX_ARRAY_POINTER, &s.vertexPointer);
+        return s;
+    }
+};
+
+void expectSameState(const StateLeft& a, const StateLeft& b) {
+    for (int i = 0; i < 16; i++) EXPECT_EQ(a.modelview[i], b.modelview[i]) << "modelview " << i;
+    for (int i = 0; i < 4; i++) EXPECT_EQ(a.colour[i], b.colour[i]) << "colour " << i;
+    EXPECT_EQ(a.lineWidth, b.lineWidth);
+    EXPECT_EQ(a.polygonMode[0], b.polygonMode[0]);
+    EXPECT_EQ(a.polygonMode[1], b.polygonMode[1]);
+    EXPECT_EQ(a.matrixMode, b.matrixMode);
+    EXPECT_EQ(a.texturing, b.texturing);
+    EXPECT_EQ(a.lineSmooth, b.lineSmooth);
+    EXPECT_EQ(a.lighting, b.lighting);
+    EXPECT_EQ(a.blend, b.blend);
+    EXPECT_EQ(a.depthTest, b.depthTest);
+    EXPECT_EQ(a.stipple, b.stipple);
+    EXPECT_EQ(a.vertexArray, b.vertexArray);
+    EXPECT_EQ(a.colourArray, b.colourArray);
+    EXPECT_EQ(a.vertexPointer, b.vertexPointer);
+}
 
 GLfloat currentColour(int i) {
     GLfloat c[4];
@@ -48,7 +100,7 @@ protected:
     ScriptedRandom random{{0}};
 };
 
-TEST_F(SettledTest, EachHeightTakesItsColourThenAWhiteOutline) {
+TEST_F(SettledTest, EachHeightShowsItsColourWithWhiteOutlines) {
     // An 18-layer pit with a column of cubes 1 to 16 above the floor.
     Game g(host, random, 3, 3, 18, 1, 1);
     for (int32_t height = 1; height <= 16; height++) setCell(g, 1, 2, 18 - height);
@@ -57,26 +109,35 @@ TEST_F(SettledTest, EachHeightTakesItsColourThenAWhiteOutline) {
     std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawSettled(g); });
     auto filled = gltest::onlyKind(drawn, FeedbackPrimitive::Polygon);
     auto outlines = gltest::onlyKind(drawn, FeedbackPrimitive::Line);
-    ASSERT_EQ(filled.size(), 16u * 12);   // six faces, two triangles each
-    ASSERT_EQ(outlines.size(), 16u * 24);  // six faces, four edges each
-    // Layers are visited from the opening down: the first cube is the highest.
+    ASSERT_FALSE(filled.empty());
+    ASSERT_FALSE(outlines.empty());
+    // Every face shown takes the colour of the cube it bounds; the cube is
+    // known by the height of the face's middle.
     const float cellZ = 10.0f / 18;
-    for (int32_t c = 0; c < 16; c++) {
-        const int32_t height = 16 - c;
-        const FeedbackVertex& v = filled[c * 12].vertices[0];
+    bool heightShown[17] = {};
+    for (const FeedbackPrimitive& face : filled) {
+        float low = face.vertices[0].z, high = low;
+        for (const FeedbackVertex& v : face.vertices) {
+            low = std::min(low, v.z);
+            high = std::max(high, v.z);
+        }
+        // An upper face lies in its layer's top plane: it belongs to the cube below.
+        const float middle = high > low ? (low + high) / 2 : low - cellZ / 2;
+        const int32_t height = static_cast<int32_t>(middle / cellZ) + 1;
+        ASSERT_GE(height, 1);
+        ASSERT_LE(height, 16);
+        heightShown[height] = true;
         const LayerColourCase* want = nullptr;
         for (const LayerColourCase& lc : layerColours) {
             if (lc.n == height) want = &lc;
         }
         ASSERT_NE(want, nullptr);
+        const FeedbackVertex& v = face.vertices[0];
         EXPECT_FLOAT_EQ(v.r, want->r) << "height " << height;
         EXPECT_FLOAT_EQ(v.g, want->g) << "height " << height;
         EXPECT_FLOAT_EQ(v.b, want->b) << "height " << height;
-        // Upper face at the top of its layer, height layers above the floor.
-        EXPECT_NEAR(v.z, height * cellZ, 1e-4) << "height " << height;
-        EXPECT_NEAR(v.x, 5.0f / 3, 1e-5);
-        EXPECT_NEAR(v.y, 5.0f, 1e-5);  // y1 of column 2
     }
+    for (int32_t height = 1; height <= 16; height++) EXPECT_TRUE(heightShown[height]) << height;
     for (const FeedbackPrimitive& line : outlines) {
         EXPECT_FLOAT_EQ(line.vertices[0].r, 1);
         EXPECT_FLOAT_EQ(line.vertices[0].g, 1);
@@ -90,11 +151,25 @@ TEST_F(SettledTest, CubesInNeighbouringLayersMeetWithoutAGap) {
     setCell(g, 0, 0, 6);
     glTranslatef(0, 0, -10);  // the pit frame as the grid leaves it
     std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawSettled(g); });
-    auto quads = gltest::quadsFromTriangles(gltest::onlyKind(drawn, FeedbackPrimitive::Polygon));
-    ASSERT_EQ(quads.size(), 12u);
-    // Layer 5 first: its lower face (third) lies where layer 6's upper face (first) does.
-    EXPECT_NEAR(quads[2][0].z, quads[6][0].z, 1e-5);
-    EXPECT_NEAR(quads[6][0].z, 5 * (10.0f / 11), 1e-4);
+    // The two cubes' faces toward y + 1 (all corners at y = one cell): the
+    // lower cube's top edge is the upper cube's bottom edge, at layer 5's floor.
+    std::vector<float> bottoms, tops;
+    for (const auto& quad : gltest::quadsFromTriangles(gltest::onlyKind(drawn, FeedbackPrimitive::Polygon))) {
+        bool atY1 = true;
+        float low = quad[0].z, high = quad[0].z;
+        for (const FeedbackVertex& v : quad) {
+            atY1 = atY1 && std::abs(v.y - 5.0f / 3) < 1e-5;
+            low = std::min(low, v.z);
+            high = std::max(high, v.z);
+        }
+        if (!atY1) continue;
+        bottoms.push_back(low);
+        tops.push_back(high);
+    }
+    ASSERT_EQ(bottoms.size(), 2u);
+    const float meeting = 5 * (10.0f / 11);
+    EXPECT_NEAR(std::max(bottoms[0], bottoms[1]), meeting, 1e-4);
+    EXPECT_EQ(std::max(bottoms[0], bottoms[1]), std::min(tops[0], tops[1]));
 }
 
 TEST_F(SettledTest, EmptyPitDrawsNothingButLeavesTheDocumentedState) {
@@ -120,4 +195,34 @@ TEST_F(SettledTest, EmptyPitDrawsNothingButLeavesTheDocumentedState) {
     EXPECT_FLOAT_EQ(currentColour(0), 0);
     EXPECT_FLOAT_EQ(currentColour(1), 1);
     EXPECT_FLOAT_EQ(currentColour(2), 0);
+}
+
+TEST_F(SettledTest, LeavesTheStateTheDocumentedDrawingLeaves) {
+    Game g(host, random, 3, 3, 11, 1, 1);
+    makeWorstPit(g);
+    // Entered from the state the frame gives it, and from one where every
+    // setting it touches is otherwise.
+    for (bool unusual : {false, true}) {
+        SCOPED_TRACE(unusual ? "unusual entry state" : "the frame's entry state");
+        StateLeft left[2];
+        for (int drawing = 0; drawing < 2; drawing++) {
+            gltest::resetGLState();
+            glTranslatef(0, 0, -22.6f);
+            if (unusual) {
+                glEnable(GL_LINE_SMOOTH);
+                glEnable(GL_LIGHTING);
+                glLineWidth(3);
+                glColor4f(0.2f, 0.4f, 0.6f, 0.8f);
+                glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            }
+            if (drawing == 0) {
+                drawSettledReference(g);
+            } else {
+                drawSettled(g);
+            }
+            left[drawing] = StateLeft::now();
+        }
+        expectSameState(left[1], left[0]);
+    }
+    glDisable(GL_LIGHTING);
 }

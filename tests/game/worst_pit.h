@@ -1,16 +1,16 @@
-// Building the worst pit: layers 2 to 17 of a 7 x 7 x 18 pit full but one hole each.
-#include "worst_pit.h"
-
+// The heaviest scene the menu allows, which the drawing tests prove and the
+// benchmark times: the largest pit, every layer a cube can settle in full
+// but for one hole, a five-cube piece over the middle, the drop guide on.
+#pragma once
+#include "game/game.h"
 #include "game/shape_catalogue.h"
 
-namespace {
-
-constexpr int32_t side = 7, depth = 18;
-constexpr int32_t fiveCubeShape = 13;  // a T of five cubes
-
-}  // namespace
-
-void makeWorstPit(Game& game) {
+// Restarts the game as a 7 x 7 x 18 pit and fills it that way, with a score
+// for the score line. The holes wander from layer to layer, so each shows
+// some of the layer under it.
+inline void makeWorstPit(Game& game) {
+    constexpr int32_t side = 7, depth = 18;
+    constexpr int32_t fiveCubeShape = 13;  // a T of five cubes
     game.restartGame(side, side, depth, 3, Simple);
     const PitGeometry& pit = game.pit;
     // Layers 0 and 1 stay empty: a cube never settles there.
