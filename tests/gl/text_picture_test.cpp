@@ -1,0 +1,125 @@
+// Text drawn as one run of quads shows the picture the glyph lists draw one
+// call at a time: menu, help, score and table lines, both glyph sets, and
+// characters that have no glyph, compared pixel by pixel.
+#include <GL/gl.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gl/gl_window.h"
+#include "gl/picture.h"
+#include "render/font.h"
+
+namespace {
+
+// The documented text call: the glyph lists, one per character, each
+// drawing its quad and moving the origin on.
+void textFromLists(const DrawAssets& assets, float scale, int32_t width, int32_t height,
+                   int32_t x, int32_t y, int32_t set, const char* text) {
+    glBindTexture(GL_TEXTURE_2D, assets.fontTexture.glName);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    if (scale != 1) glScalef(scale, scale, 1);
+    glTranslated(x, y, 0);
+    glListBase(assets.fontBase + (set >= 1 ? 128 : 0) - 32);
+    glCallLists(static_cast<GLsizei>(strlen(text)), GL_BYTE, text);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+}
+
+struct TextCase {
+    float scale;  // 1: printText in the 640 x 480 window; else printTextScaled over it
+    int32_t x, y, set;
+    std::string text;
+};
+
+std::string printable() {
+    std::string all;
+    for (int c = 32; c < 127; c++) all += static_cast<char>(c);
+    return all;
+}
+
+const std::vector<TextCase> textCases = {
+    {1, 268, 336, 1, "New Game"},             // a menu line
+    {1, 229, 112, 1, "Help Block OFF"},
+    {0.9f, 30, 400, 0, "Space returns to the menu. Right and Left turn the pages"},  // help
+    {0.9f, 63, 17, 1, "Score 1234567890"},
+    {1, 480, 0, 1, "Score: 98765"},           // the score line
+    {1, 0, 240, 0, printable().substr(0, 48)},
+    {1, 0, 200, 1, printable().substr(48)},
+    // Control characters draw the lower set's glyphs from the upper half in
+    // set 1 and nothing in set 0; bytes above 127 draw nothing.
+    {1, 40, 100, 1, "a\tb\x01" "c\xe9" "d"},
+    {1, 40, 60, 0, "a\tb\x01" "c\xe9" "d"},
+};
+
+class TextPictureTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        // A font picture of noise, so any glyph drawn from the wrong cell, a
+        // texel off or a pixel aside changes the picture.
+        std::mt19937 generator(5);
+        std::vector<unsigned char> noise(256 * 256 * 3);
+        for (unsigned char& b : noise) b = static_cast<unsigned char>(generator());
+        glGenTextures(1, &assets.fontTexture.glName);
+        glBindTexture(GL_TEXTURE_2D, assets.fontTexture.glName);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, 256, 256, 0, GL_RGB, GL_UNSIGNED_BYTE, noise.data());
+        assets.fontBase = gltest::assets().fontBase;
+    }
+    void TearDown() override {
+        glDeleteTextures(1, &assets.fontTexture.glName);
+        GLTest::TearDown();
+    }
+
+    gltest::Picture drawn(const TextCase& c, bool fromLists) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1, 0.75f, 0.5f);
+        if (fromLists) {
+            textFromLists(assets, c.scale, 640, 480, c.x, c.y, c.set, c.text.c_str());
+        } else if (c.scale == 1) {
+            printText(assets, c.x, c.y, c.set, "%s", c.text.c_str());
+        } else {
+            printTextScaled(assets, c.scale, 640, 480, c.x, c.y, c.set, "%s", c.text.c_str());
+        }
+        return gltest::readPicture();
+    }
+
+    DrawAssets assets;
+};
+
+}  // namespace
+
+TEST_F(TextPictureTest, TextShowsWhatItsGlyphListsDraw) {
+    for (const TextCase& c : textCases) {
+        SCOPED_TRACE("\"" + c.text + "\" at scale " + std::to_string(c.scale));
+        const gltest::Picture reference = drawn(c, true);
+        EXPECT_TRUE(gltest::samePicture(drawn(c, false), reference, 0));
+    }
+}
+
+TEST_F(TextPictureTest, TextLeavesTheListBaseTheGlyphListsLeave) {
+    for (int32_t set : {0, 1, 4}) {
+        GLint fromLists = 0, drawnBase = 0;
+        textFromLists(assets, 1, 640, 480, 0, 0, set, "A");
+        glGetIntegerv(GL_LIST_BASE, &fromLists);
+        glListBase(0);
+        printText(assets, 0, 0, set, "A");
+        glGetIntegerv(GL_LIST_BASE, &drawnBase);
+        EXPECT_EQ(drawnBase, fromLists) << "set " << set;
+    }
+}
