@@ -66,7 +66,18 @@ uint32_t chooseVideoFlags(uint8_t fullscreenMode, int blitHardware) {
     return flags;
 }
 
+const char* openGLScalingFor(uint8_t fullscreenMode, const char* userValue) {
+    if (userValue != nullptr || fullscreenMode != 0) return nullptr;
+    return "0";
+}
+
+void chooseOpenGLScaling(uint8_t fullscreenMode) {
+    const char* value = openGLScalingFor(fullscreenMode, getenv("SDL12COMPAT_OPENGL_SCALING"));
+    if (value != nullptr) setenv("SDL12COMPAT_OPENGL_SCALING", value, 1);
+}
+
 int initVideo(Video& video, VideoConfig config) {
+    chooseOpenGLScaling(config.fullscreen);
     if (chooseVideoDriver() == 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
         failVideo("Video initialization failed: %s\n");
     }

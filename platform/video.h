@@ -30,3 +30,15 @@ void shutdownVideo();
 int chooseVideoDriver();
 // The video-mode flags for every SDL_SetVideoMode of the run.
 uint32_t chooseVideoFlags(uint8_t fullscreenMode, int blitHardware);
+
+// sdl12-compat draws an OpenGL program into an offscreen buffer and scales
+// that to the window at every swap. In a window, which SDL opens at the size
+// asked for, the scaling buys nothing and costs a copy of every frame, so a
+// window turns it off; fullscreen keeps it, since it lets a 640 x 480 game
+// fill the desktop without switching the display's video mode. A value the
+// user set is kept either way. The value SDL12COMPAT_OPENGL_SCALING is to
+// get, or null to leave it as it is (userValue: its value now, null when unset).
+const char* openGLScalingFor(uint8_t fullscreenMode, const char* userValue);
+// Sets the variable by that rule. sdl12-compat reads it when SDL starts
+// video, not at SDL_Init of other subsystems and not at SDL_SetVideoMode.
+void chooseOpenGLScaling(uint8_t fullscreenMode);

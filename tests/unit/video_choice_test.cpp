@@ -1,5 +1,5 @@
-// The choices made before the window opens: the video-mode flags and the
-// video driver.
+// The choices made before the window opens: the video-mode flags, the video
+// driver and sdl12-compat's OpenGL scaling.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -89,3 +89,43 @@ TEST_F(VideoDriver, NamedDriverIsKeptElseTheDisplaysDriver) {
 }
 
 }  // namespace
+
+TEST(OpenGLScaling, AWindowTurnsItOffUnlessTheUserSetIt) {
+    const struct {
+        uint8_t fullscreen;
+        const char* user;
+        const char* set;  // null: left as it is
+    } cases[] = {
+        {0, nullptr, "0"},
+        {1, nullptr, nullptr},
+        {0, "1", nullptr},
+        {0, "0", nullptr},
+        {1, "0", nullptr},
+        {0, "", nullptr},  // set, if to nothing: still the user's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fullscreen) + " " + (c.user ? c.user : "unset"));
+        const char* set = openGLScalingFor(c.fullscreen, c.user);
+        EXPECT_EQ(std::string(set ? set : "-"), std::string(c.set ? c.set : "-"));
+    }
+}
+
+TEST(OpenGLScaling, ChoosingSetsTheVariableOnlyForAWindowLeftToItself) {
+    const char* before = getenv("SDL12COMPAT_OPENGL_SCALING");
+    const std::string saved = before ? before : "";
+    const bool wasSet = before != nullptr;
+    unsetenv("SDL12COMPAT_OPENGL_SCALING");
+    chooseOpenGLScaling(1);
+    EXPECT_EQ(getenv("SDL12COMPAT_OPENGL_SCALING"), nullptr);
+    chooseOpenGLScaling(0);
+    ASSERT_NE(getenv("SDL12COMPAT_OPENGL_SCALING"), nullptr);
+    EXPECT_STREQ(getenv("SDL12COMPAT_OPENGL_SCALING"), "0");
+    setenv("SDL12COMPAT_OPENGL_SCALING", "1", 1);
+    chooseOpenGLScaling(0);
+    EXPECT_STREQ(getenv("SDL12COMPAT_OPENGL_SCALING"), "1");
+    if (wasSet) {
+        setenv("SDL12COMPAT_OPENGL_SCALING", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL12COMPAT_OPENGL_SCALING");
+    }
+}
