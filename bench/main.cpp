@@ -3,7 +3,9 @@
 //
 //   frame_bench [--rounds N] [--frames N] [--startups N] [--only CASE]
 //
-// --only times one frame case alone and skips the rest (for a profiler).
+// After its own rounds it runs itself once more with --scaling-layer, which
+// keeps sdl12-compat's scaling in the window (as fullscreen draws) and times
+// the frames alone. --only times one frame case alone (for a profiler).
 // Runs from the project root (it loads data/ as the game does) with an X
 // display; scripts/bench.sh builds it and runs it under xvfb-run.
 #include <GL/gl.h>
@@ -18,6 +20,7 @@
 
 #include "app/frame.h"
 #include "app/globals.h"
+#include "child_process.h"
 #include "fall_step.h"
 #include "frame_cases.h"
 #include "measure.h"
@@ -33,16 +36,25 @@ struct Options {
     int frames = 30;
     int warmUp = 5;
     int startUps = 7;
-    std::string only;  // one frame case alone, for a profiler
+    std::string only;           // one frame case alone, for a profiler
+    bool scalingLayer = false;  // the frames alone, through sdl12-compat's scaling
 };
 
 Options parseOptions(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (strcmp(argv[i], "--rounds") == 0) options.rounds = atoi(argv[i + 1]);
-        if (strcmp(argv[i], "--frames") == 0) options.frames = atoi(argv[i + 1]);
-        if (strcmp(argv[i], "--startups") == 0) options.startUps = atoi(argv[i + 1]);
-        if (strcmp(argv[i], "--only") == 0) options.only = argv[i + 1];
+    for (int i = 1; i < argc; i++) {
+        const bool hasValue = i + 1 < argc;
+        if (strcmp(argv[i], "--scaling-layer") == 0) {
+            options.scalingLayer = true;
+        } else if (hasValue && strcmp(argv[i], "--rounds") == 0) {
+            options.rounds = atoi(argv[++i]);
+        } else if (hasValue && strcmp(argv[i], "--frames") == 0) {
+            options.frames = atoi(argv[++i]);
+        } else if (hasValue && strcmp(argv[i], "--startups") == 0) {
+            options.startUps = atoi(argv[++i]);
+        } else if (hasValue && strcmp(argv[i], "--only") == 0) {
+            options.only = argv[++i];
+        }
     }
     if (options.rounds < 1) options.rounds = 1;
     if (options.frames < 1) options.frames = 1;
@@ -51,9 +63,11 @@ Options parseOptions(int argc, char** argv) {
 }
 
 // The game's own start-up as far as its first frame, in a window: SDL's
-// core, video as --nofullscreen opens it, audio, the resources.
-void startLikeTheGame() {
+// core, video as --nofullscreen opens it, audio, the resources. With the
+// scaling layer asked for, the variable is set as a user would set it.
+void startLikeTheGame(const Options& options) {
     fullscreen = 0;
+    if (options.scalingLayer) setenv("SDL12COMPAT_OPENGL_SCALING", "1", 1);
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) < 0) {
         fprintf(stderr, "frame_bench: SDL did not start: %s\n", SDL_GetError());
         exit(1);
@@ -90,7 +104,7 @@ std::vector<CaseTimes> runRounds(const std::vector<FrameCase>& cases, const Prog
             times[i].cpu.push_back((processCpuMs() - cpu0) / options.frames);
             times[i].wall.push_back((wallMs() - wall0) / options.frames);
         }
-        for (int s = 0; s < 2 && options.only.empty(); s++) {
+        for (int s = 0; s < 2 && options.only.empty() && !options.scalingLayer; s++) {
             const ClearAndSwap m =
                 minimalClearAndSwap(programs, s == 0 ? "0" : "1", options.warmUp, options.frames);
             if (!m.ok) continue;
@@ -102,21 +116,24 @@ std::vector<CaseTimes> runRounds(const std::vector<FrameCase>& cases, const Prog
     return times;
 }
 
-// The game and the minimal program by turns; the minimal program with the
-// scaling switch as the game's window had it at its first swap.
+void add(StartUpRuns& runs, const StartUp& s) {
+    if (!s.ok) return;
+    runs.cpu.push_back(s.cpuMs);
+    runs.peakKb.push_back(s.peakKb);
+}
+
+// The game and the minimal programs by turns, so a slow spell falls on all.
 StartUpTimes runStartUps(const Programs& programs, const Options& options) {
     StartUpTimes result;
     for (int i = 0; i < options.startUps; i++) {
         const StartUp game = gameStartUp(programs);
         if (!game.ok) continue;
         result.scaling = game.scaling;
-        const StartUp minimal =
-            minimalStartUp(programs, game.scaling == "unset" ? "" : game.scaling);
-        if (!minimal.ok) continue;
-        result.gameCpu.push_back(game.cpuMs);
-        result.gamePeakKb.push_back(game.peakKb);
-        result.minimalCpu.push_back(minimal.cpuMs);
-        result.minimalPeakKb.push_back(minimal.peakKb);
+        const std::string same = game.scaling == "unset" ? "" : game.scaling;
+        add(result.game, game);
+        add(result.minimal, minimalStartUp(programs, same, false));
+        add(result.minimalScaled, minimalStartUp(programs, "1", false));
+        add(result.minimalTriangle, minimalStartUp(programs, same, true));
     }
     return result;
 }
@@ -125,12 +142,23 @@ Programs programsBuilt() {
     return Programs{CUBEWELL_BINARY, MINIMAL_WINDOW_BINARY, FIRST_SWAP_PROBE, "data"};
 }
 
+// The same frames through the scaling layer, by a run of this program of its
+// own: the layer is chosen when SDL starts video, once a process.
+void runThroughTheScalingLayer(const Options& options) {
+    const ChildRun run = runChild("/proc/self/exe",
+                                  {"--scaling-layer", "--rounds", std::to_string(options.rounds),
+                                   "--frames", std::to_string(options.frames)},
+                                  ".", {});
+    printf("\n\n%s", run.status == 0 ? run.output.c_str()
+                                     : "The run through the scaling layer failed.\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    startLikeTheGame();
+    startLikeTheGame(options);
     std::vector<FrameCase> cases = frameCases();
     const char* scaling = getenv("SDL12COMPAT_OPENGL_SCALING");
     GLint framebuffer = 0;
@@ -143,12 +171,17 @@ int main(int argc, char** argv) {
         cases.erase(std::remove_if(cases.begin(), cases.end(),
                                    [&](const FrameCase& c) { return c.name != options.only; }),
                     cases.end());
-        printReport(setting, runRounds(cases, programs, options), FallStepCost{}, StartUpTimes{});
-        return 0;
     }
     const std::vector<CaseTimes> frames = runRounds(cases, programs, options);
+    if (!options.only.empty() || options.scalingLayer) {
+        printFrameReport(setting, frames);
+        return 0;
+    }
     const FallStepCost fall = measureFallStep(2000);
     const StartUpTimes startUps = runStartUps(programs, options);
-    printReport(setting, frames, fall, startUps);
+    printFrameReport(setting, frames);
+    printProgramReport(frames, fall, startUps);
+    fflush(stdout);
+    runThroughTheScalingLayer(options);
     return 0;
 }

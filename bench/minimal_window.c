@@ -1,10 +1,13 @@
 /* The smallest SDL 1.2 program that opens the game's OpenGL window: the same
  * size, depth, flags and frame-buffer request, then clear and swap. The
- * benchmark compares the game's start-up and its empty frame with this. */
+ * benchmark compares the game's start-up and its empty frame with this.
+ * With --triangle each frame also draws one small triangle: the least any
+ * real frame draws, which is what makes the renderer set up its drawing. */
 #include <GL/gl.h>
 #include <SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -21,16 +24,31 @@ static double wallMs(void) {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+static int drawTriangle = 0;
+
 static void clearAndSwap(void) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (drawTriangle) {
+        glBegin(GL_TRIANGLES);
+        glVertex2f(0, 0);
+        glVertex2f(0.1f, 0);
+        glVertex2f(0, 0.1f);
+        glEnd();
+    }
     SDL_GL_SwapBuffers();
 }
 
-/* minimal_window [warm-up frames] [measured frames]: with no frames it swaps
- * once and ends; otherwise it prints CPU ms and wall ms per measured frame. */
+/* minimal_window [--triangle] [warm-up frames] [measured frames]: with no
+ * frames it swaps once and ends; otherwise it prints CPU ms and wall ms per
+ * measured frame. */
 int main(int argc, char** argv) {
-    const int warmUp = argc > 1 ? atoi(argv[1]) : 0;
-    const int frames = argc > 2 ? atoi(argv[2]) : 0;
+    int first = 1;
+    if (argc > 1 && strcmp(argv[1], "--triangle") == 0) {
+        drawTriangle = 1;
+        first = 2;
+    }
+    const int warmUp = argc > first ? atoi(argv[first]) : 0;
+    const int frames = argc > first + 1 ? atoi(argv[first + 1]) : 0;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         fprintf(stderr, "minimal_window: %s\n", SDL_GetError());
         return 1;

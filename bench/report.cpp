@@ -2,6 +2,8 @@
 #include "report.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "measure.h"
 
@@ -26,10 +28,7 @@ void printFrames(const std::vector<CaseTimes>& frames) {
     printf("| frame | CPU ms | CPU q1-q3 | wall ms | wall q1-q3 | CPU x empty | wall x empty |\n");
     printf("|---|---|---|---|---|---|---|\n");
     for (const CaseTimes& c : frames) {
-        if (c.cpu.empty()) {
-            printf("| %s | (did not run) | | | | | |\n", c.name.c_str());
-            continue;
-        }
+        if (c.cpu.empty()) continue;  // not run this time
         const Spread cpu = spreadOf(c.cpu), wall = spreadOf(c.wall);
         printf("| %s | %.3f | %.3f-%.3f | %.3f | %.3f-%.3f | %.2f | %.2f |\n", c.name.c_str(),
                cpu.median, cpu.low, cpu.high, wall.median, wall.low, wall.high,
@@ -37,22 +36,25 @@ void printFrames(const std::vector<CaseTimes>& frames) {
     }
 }
 
-void printStartUp(const StartUpTimes& s) {
-    if (s.gameCpu.empty()) {
-        printf("\nstart-up: no run reached its first swap\n");
+void printStartUpRow(const char* program, const StartUpRuns& runs) {
+    if (runs.cpu.empty()) {
+        printf("| %s | (no run reached its first swap) | | | |\n", program);
         return;
     }
-    const Spread gameCpu = spreadOf(s.gameCpu), minimalCpu = spreadOf(s.minimalCpu);
-    const Spread gamePeak = spreadOf(s.gamePeakKb), minimalPeak = spreadOf(s.minimalPeakKb);
-    printf("\nStart-up to the first swap, %zu runs each by turns (scaling %s in both):\n\n",
-           s.gameCpu.size(), s.scaling.c_str());
+    const Spread cpu = spreadOf(runs.cpu), peak = spreadOf(runs.peakKb);
+    printf("| %s | %.1f | %.1f-%.1f | %.1f | %.1f-%.1f |\n", program, cpu.median, cpu.low,
+           cpu.high, peak.median / 1024, peak.low / 1024, peak.high / 1024);
+}
+
+void printStartUp(const StartUpTimes& s) {
+    printf("\nStart-up to the first swap, %zu runs of each by turns; the game's window had "
+           "SDL12COMPAT_OPENGL_SCALING %s:\n\n",
+           s.game.cpu.size(), s.scaling.c_str());
     printf("| program | CPU ms | CPU q1-q3 | peak MB | peak q1-q3 |\n|---|---|---|---|---|\n");
-    printf("| cubewell --nofullscreen | %.1f | %.1f-%.1f | %.1f | %.1f-%.1f |\n", gameCpu.median,
-           gameCpu.low, gameCpu.high, gamePeak.median / 1024, gamePeak.low / 1024,
-           gamePeak.high / 1024);
-    printf("| minimal SDL 1.2 program | %.1f | %.1f-%.1f | %.1f | %.1f-%.1f |\n", minimalCpu.median,
-           minimalCpu.low, minimalCpu.high, minimalPeak.median / 1024, minimalPeak.low / 1024,
-           minimalPeak.high / 1024);
+    printStartUpRow("cubewell --nofullscreen", s.game);
+    printStartUpRow("minimal SDL 1.2 program, the same window", s.minimal);
+    printStartUpRow("minimal, through the scaling layer", s.minimalScaled);
+    printStartUpRow("minimal, the same window, one triangle drawn", s.minimalTriangle);
 }
 
 void printTarget(const char* what, double value, const char* relation, double target) {
@@ -64,43 +66,64 @@ double ratio(double a, double b) {
     return b > 0 ? a / b : 0;
 }
 
-void printTargets(const std::vector<CaseTimes>& frames, const FallStepCost& fall,
-                  const StartUpTimes& s) {
+// A ratio that has no target, printed beside those that have one.
+void printContext(const char* what, double value) {
+    printf("| %s | %.2f | (none) | |\n", what, value);
+}
+
+void printTargetHeader() {
     printf("\n| ratio (CPU, medians) | value | target | |\n|---|---|---|---|\n");
+}
+
+}  // namespace
+
+void printFrameReport(const RunSetting& setting, const std::vector<CaseTimes>& frames) {
+    printf("Frames in a 640 x 480 window as --nofullscreen opens it, %s\n",
+           setting.renderer.c_str());
+    printf("SDL12COMPAT_OPENGL_SCALING: %s, so drawing goes %s\n", setting.scaling.c_str(),
+           setting.offscreen ? "offscreen and is scaled to the window at every swap"
+                             : "straight to the window");
+    printf("%d rounds, each case %d frames a round, cases interleaved; medians and quartiles "
+           "of the rounds\n\n",
+           setting.rounds, setting.frames);
+    printFrames(frames);
+    printTargetHeader();
     const double empty = medianCpu(frames, "empty");
     printTarget("worst / empty", ratio(medianCpu(frames, "worst"), empty), "<=", 3);
     printTarget("reference / empty", ratio(medianCpu(frames, "reference"), empty), "<=", 3);
     printTarget("menu / play", ratio(medianCpu(frames, "menu"), medianCpu(frames, "play")), "<=",
                 1.5);
-    printTarget("empty / minimal clear+swap, scaling off",
-                ratio(empty, medianCpu(frames, "minimal, scaling off")), "<=", 1.2);
-    if (!s.gameCpu.empty()) {
-        printTarget("start-up CPU / minimal",
-                    ratio(spreadOf(s.gameCpu).median, spreadOf(s.minimalCpu).median), "<=", 1.3);
-        printTarget("peak memory / minimal",
-                    ratio(spreadOf(s.gamePeakKb).median, spreadOf(s.minimalPeakKb).median), "<=",
-                    1.2);
-    }
-    printTarget("fall step, microseconds", fall.microseconds, "<", 2);
 }
 
-}  // namespace
-
-void printReport(const RunSetting& setting, const std::vector<CaseTimes>& frames,
-                 const FallStepCost& fall, const StartUpTimes& startUps) {
-    printf("Cubewell frame benchmark: 640 x 480 window as --nofullscreen opens it, %s\n",
-           setting.renderer.c_str());
-    printf("SDL12COMPAT_OPENGL_SCALING in the window: %s (drawing %s)\n", setting.scaling.c_str(),
-           setting.offscreen ? "offscreen, then scaled to the window" : "straight to the window");
-    printf("%d rounds, each case %d frames a round, cases interleaved; medians and quartiles "
-           "of the rounds\n\n",
-           setting.rounds, setting.frames);
-    printFrames(frames);
+void printProgramReport(const std::vector<CaseTimes>& frames, const FallStepCost& fall,
+                        const StartUpTimes& startUps) {
     printf("\nFall step in a 7 x 7 x 18 pit: %.3f us (%lld steps, %lld landings, %lld layers "
            "cleared, %lld games)\n",
            fall.microseconds, static_cast<long long>(fall.steps),
            static_cast<long long>(fall.landings), static_cast<long long>(fall.clearedLayers),
            static_cast<long long>(fall.games + 1));
     printStartUp(startUps);
-    printTargets(frames, fall, startUps);
+    printTargetHeader();
+    printTarget("empty / minimal clear+swap, scaling off",
+                ratio(medianCpu(frames, "empty"), medianCpu(frames, "minimal, scaling off")), "<=",
+                1.2);
+    const StartUpRuns& game = startUps.game;
+    const StartUpRuns& minimal = startUps.minimal;
+    if (!game.cpu.empty() && !minimal.cpu.empty()) {
+        printTarget("start-up CPU / minimal, the same window",
+                    ratio(spreadOf(game.cpu).median, spreadOf(minimal.cpu).median), "<=", 1.3);
+        printTarget("peak memory / minimal, the same window",
+                    ratio(spreadOf(game.peakKb).median, spreadOf(minimal.peakKb).median), "<=",
+                    1.2);
+    }
+    for (const auto& [name, runs] : {std::pair<const char*, const StartUpRuns*>{
+                                         "through the scaling layer", &startUps.minimalScaled},
+                                     {"one triangle drawn", &startUps.minimalTriangle}}) {
+        if (game.cpu.empty() || runs->cpu.empty()) continue;
+        printContext((std::string("start-up CPU / minimal, ") + name).c_str(),
+                     ratio(spreadOf(game.cpu).median, spreadOf(runs->cpu).median));
+        printContext((std::string("peak memory / minimal, ") + name).c_str(),
+                     ratio(spreadOf(game.peakKb).median, spreadOf(runs->peakKb).median));
+    }
+    printTarget("fall step, microseconds", fall.microseconds, "<", 2);
 }

@@ -17,10 +17,21 @@ struct CaseTimes {
     std::vector<double> cpu, wall;  // ms per frame, one value per round
 };
 
-struct StartUpTimes {
-    std::string scaling;  // as the game's window had it at its first swap
-    std::vector<double> gameCpu, gamePeakKb, minimalCpu, minimalPeakKb;
+struct StartUpRuns {
+    std::vector<double> cpu, peakKb;
 };
 
-void printReport(const RunSetting& setting, const std::vector<CaseTimes>& frames,
-                 const FallStepCost& fall, const StartUpTimes& startUps);
+// The game, and beside it the minimal program: with the scaling switch as
+// the game's window had it at its first swap (the comparison the targets
+// use), with sdl12-compat's scaling layer, and drawing one triangle.
+struct StartUpTimes {
+    std::string scaling;
+    StartUpRuns game, minimal, minimalScaled, minimalTriangle;
+};
+
+// The frames: how they were drawn, the table, and the ratios between frames.
+void printFrameReport(const RunSetting& setting, const std::vector<CaseTimes>& frames);
+// The window's empty frame beside the minimal program's, the fall step and
+// start-up, with their targets.
+void printProgramReport(const std::vector<CaseTimes>& frames, const FallStepCost& fall,
+                        const StartUpTimes& startUps);

@@ -51,10 +51,12 @@ StartUp gameStartUp(const Programs& programs) {
     return result;
 }
 
-StartUp minimalStartUp(const Programs& programs, const std::string& scaling) {
+StartUp minimalStartUp(const Programs& programs, const std::string& scaling, bool triangle) {
     const fs::path scratch = makeScratch();
     if (scratch.empty()) return StartUp{};
-    const StartUp result = probeRun(programs.minimal, {}, scratch, programs.probe, scaling);
+    const std::vector<std::string> args =
+        triangle ? std::vector<std::string>{"--triangle"} : std::vector<std::string>{};
+    const StartUp result = probeRun(programs.minimal, args, scratch, programs.probe, scaling);
     std::error_code error;
     fs::remove_all(scratch, error);
     return result;

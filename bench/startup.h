@@ -21,8 +21,9 @@ struct Programs {
 // The game as a player starts it in a window (--nofullscreen), in a scratch
 // directory with a copy of data/.
 StartUp gameStartUp(const Programs& programs);
-// The minimal program with the scaling switch set as given ("" leaves it unset).
-StartUp minimalStartUp(const Programs& programs, const std::string& scaling);
+// The minimal program with the scaling switch set as given ("" leaves it
+// unset), drawing one triangle in its frame or none.
+StartUp minimalStartUp(const Programs& programs, const std::string& scaling, bool triangle);
 
 struct ClearAndSwap {
     double cpuMs = 0, wallMs = 0;
