@@ -90,7 +90,8 @@ void printFrameReport(const RunSetting& setting, const std::vector<CaseTimes>& f
     printTargetHeader();
     const double empty = medianCpu(frames, "empty");
     printTarget("worst / empty", ratio(medianCpu(frames, "worst"), empty), "<=", 3);
-    printTarget("reference / empty", ratio(medianCpu(frames, "reference"), empty), "<=", 3);
+    // The documented drawing has no target of its own: it shows what the cache saves.
+    printContext("reference / empty", ratio(medianCpu(frames, "reference"), empty));
     printTarget("menu / play", ratio(medianCpu(frames, "menu"), medianCpu(frames, "play")), "<=",
                 1.5);
 }
