@@ -5,14 +5,13 @@
 
 #include "fixed_random.h"
 #include "game/game.h"
-#include "game/game_host.h"
+#include "game/game_recorder.h"
 #include "measure.h"
 
 namespace {
 
-// The rules' outside world, silent: no sound, no table, no grid to compile.
-// It counts what the steps did.
-class CountingHost : public GameHost {
+// The silent host, counting what the steps did.
+class CountingHost : public QuietHost {
 public:
     void playSound(SoundEffect effect) override {
         if (effect == SoundEffect::BlockHit) {
@@ -21,12 +20,6 @@ public:
             clearedLayers++;
         }
     }
-    int32_t highScoreRank(int32_t) override { return -1; }
-    void showScreen(ScreenState) override {}
-    void compileGrid(const PitGeometry&) override {}
-    void logLine(const char*) override {}
-    void print(const char*) override {}
-    void flushOutput() override {}
 
     int64_t landings = 0, clearedLayers = 0;
 };

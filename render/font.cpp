@@ -85,8 +85,8 @@ struct TextSpace {
 // past the buffer), its glyphs, and the state restored the way the callers
 // expect: the depth test always on, the rest as on entry, and the list base
 // where calling the glyph lists would have left it.
-void drawText(const DrawAssets& assets, const TextSpace& space, int32_t x, int32_t y, int32_t set, const char* format,
-              va_list args) {
+void drawText(const DrawAssets& assets, const TextSpace& space, int32_t x, int32_t y, int32_t set,
+              const char* format, va_list args) {
     const GLboolean cullOn = glIsEnabled(GL_CULL_FACE);
     const GLboolean lightingOn = glIsEnabled(GL_LIGHTING);
     const GLboolean blendOn = glIsEnabled(GL_BLEND);

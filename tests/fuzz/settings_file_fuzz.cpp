@@ -8,22 +8,11 @@
 
 #include "fuzz_input_file.h"
 #include "game/game.h"
-#include "game/game_host.h"
+#include "game/game_recorder.h"
 #include "platform/line_reader.h"
 #include "screens/menu.h"
 
 namespace {
-
-class QuietHost : public GameHost {
-public:
-    void playSound(SoundEffect) override {}
-    int32_t highScoreRank(int32_t) override { return -1; }
-    void showScreen(ScreenState) override {}
-    void compileGrid(const PitGeometry&) override {}
-    void logLine(const char*) override {}
-    void print(const char*) override {}
-    void flushOutput() override {}
-};
 
 class FixedRandom : public RandomSource {
 public:
