@@ -32,7 +32,8 @@ void printFrames(const std::vector<CaseTimes>& frames) {
         const Spread cpu = spreadOf(c.cpu), wall = spreadOf(c.wall);
         printf("| %s | %.3f | %.3f-%.3f | %.3f | %.3f-%.3f | %.2f | %.2f |\n", c.name.c_str(),
                cpu.median, cpu.low, cpu.high, wall.median, wall.low, wall.high,
-               emptyCpu > 0 ? cpu.median / emptyCpu : 0, emptyWall > 0 ? wall.median / emptyWall : 0);
+               emptyCpu > 0 ? cpu.median / emptyCpu : 0,
+               emptyWall > 0 ? wall.median / emptyWall : 0);
     }
 }
 

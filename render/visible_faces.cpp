@@ -73,7 +73,8 @@ size_t runFor(SettledFaces& faces, std::vector<std::vector<float>>& byRun, Layer
     return faces.runs.size() - 1;
 }
 
-void addCube(SettledFaces& faces, std::vector<std::vector<float>>& byRun, const Game& game, Cell c) {
+void addCube(SettledFaces& faces, std::vector<std::vector<float>>& byRun, const Game& game,
+             Cell c) {
     const PitGeometry& pit = game.pit;
     const Box box{static_cast<float>(c.x) * pit.cellSizeX, static_cast<float>(c.y) * pit.cellSizeY,
                   static_cast<float>(pit.pitDepth - c.z - 1) * pit.cellSizeZ, pit.cellSizeX,
@@ -99,7 +100,8 @@ SettledFaces visibleSettledFaces(const Game& game) {
     for (int32_t x = 0; x < pit.pitHeight; x++) {
         for (int32_t y = 0; y < pit.pitWidth; y++) {
             for (int32_t z = 0; z < pit.pitDepth; z++) {
-                if (game.cells[pit.cellIndex(x, y, z)] != 0) addCube(faces, byRun, game, Cell{x, y, z});
+                if (game.cells[pit.cellIndex(x, y, z)] == 0) continue;
+                addCube(faces, byRun, game, Cell{x, y, z});
             }
         }
     }
