@@ -1,4 +1,4 @@
-// The timed frames: empty, play, menu, worst and its reference drawing.
+// The timed frames: empty, play, menu, help, worst and its reference drawing.
 #include "frame_cases.h"
 
 #include <GL/gl.h>
@@ -57,6 +57,13 @@ std::vector<FrameCase> frameCases() {
         {"play", [] { show(play, Playing); }, renderFrame},
         // The menu over the start-up scene.
         {"menu", [] { show(*startUpScene, MenuScreen); }, renderFrame},
+        // Help page 1 over the start-up scene: the most text a screen shows.
+        {"help",
+         [] {
+             show(*startUpScene, Help);
+             helpPage = 1;
+         },
+         renderFrame},
         // 7 x 7 x 18, layers 2-17 full but one hole each; then the same
         // picture with the settled cubes drawn as documented.
         {"worst", [] { show(worst, Playing); }, renderFrame},
