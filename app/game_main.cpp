@@ -8,6 +8,7 @@
 
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/program_host.h"
 #include "platform/log.h"
 #include "platform/resolution_file.h"
 
@@ -30,7 +31,7 @@ int gameMain(int argc, char** argv) {
     loadResolution(screenWidth, screenHeight);
     // Seeded once here, not at every new piece: seeding from the clock at
     // each spawn would deal the same piece again within one second.
-    srand(static_cast<unsigned>(time(nullptr)));
+    programRandom().reseed(static_cast<uint32_t>(time(nullptr)));
     mainLoop();
     return 1;
 }

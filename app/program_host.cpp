@@ -36,8 +36,8 @@ GameHost& programHost() {
     return host;
 }
 
-RandomSource& programRandom() {
+SeededRandom& programRandom() {
     // gameMain seeds it once from the clock before the main loop starts.
-    static StdRandom random;
+    static SeededRandom random;
     return random;
 }
