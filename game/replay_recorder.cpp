@@ -3,19 +3,27 @@
 
 namespace {
 
-uint16_t bitsOf(const int32_t* table) {
+uint16_t bitOf(int32_t i) { return static_cast<uint16_t>(1u << i); }
+
+}  // namespace
+
+// A key pressed and released since the last frame counts as held in this
+// frame, as keyFires counts it: the replay holds it down for the frame.
+uint16_t playKeysDown(const KeyTable& keys) {
     uint16_t bits = 0;
     for (int32_t i = 0; i < ReplayKeyCount; ++i) {
-        if (table[replayKeys[i]] != 0) bits = static_cast<uint16_t>(bits | (1u << i));
+        if (keyHeld(keys, replayKeys[i])) bits |= bitOf(i);
     }
     return bits;
 }
 
-}  // namespace
-
-uint16_t playKeysDown(const KeyTable& keys) { return bitsOf(keys.down); }
-
-uint16_t playKeysLatched(const KeyTable& keys) { return bitsOf(keys.latch); }
+uint16_t playKeysLatched(const KeyTable& keys) {
+    uint16_t bits = 0;
+    for (int32_t i = 0; i < ReplayKeyCount; ++i) {
+        if (keys.latch[replayKeys[i]] != 0) bits |= bitOf(i);
+    }
+    return bits;
+}
 
 void ReplayRecorder::newGame(uint32_t seed) {
     recorded = Replay();

@@ -35,8 +35,8 @@ private:
     bool lastStepOpen = false;
 };
 
-// The play keys counted as down in this frame, one bit each in the order of
-// replayKeys.
+// The play keys held in this frame (see keyHeld), one bit each in the order
+// of replayKeys.
 uint16_t playKeysDown(const KeyTable& keys);
 // The play keys' latches, in the same order.
 uint16_t playKeysLatched(const KeyTable& keys);

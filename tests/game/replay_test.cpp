@@ -41,19 +41,26 @@ PlayedGame playRandomGame(const Pit& pit, uint32_t seed, int32_t rank, bool menu
     PlayedGame played;
     while (g.inProgress != 0 && played.frames < 200000) {
         for (int32_t k : replayKeys) {
-            if (player.next() % 8 == 0) keys.down[k] = keys.down[k] != 0 ? 0 : 1;
+            if (player.next() % 8 == 0) setKeyDown(keys, k, keys.down[k] == 0);
+            // A tap: pressed and released before the frame.
+            if (player.next() % 40 == 0) {
+                setKeyDown(keys, k, true);
+                setKeyDown(keys, k, false);
+            }
         }
         if (menuTrips && player.next() % 400 == 0) {
             recorder.pause();
             for (int32_t n = player.next() % 6; n > 0; --n) {
                 for (int32_t k : menuKeys) {
-                    keys.down[k] = player.next() % 2;
+                    setKeyDown(keys, k, player.next() % 2 == 0);
                     keyFires(keys, k);
                 }
+                clearPresses(keys);
             }
             g.guideOn = player.next() % 2;
         }
         recorder.playFrame(g, keys, static_cast<uint32_t>(player.next() % 60));
+        clearPresses(keys);
         ++played.frames;
     }
     EXPECT_TRUE(recorder.ended());
@@ -125,7 +132,18 @@ TEST(Replay, AReplayThatDiffersFromItsGameDoesNotMatch) {
         {"another score", [](Replay& r) { r.score += 1; }},
         {"another pit", [](Replay& r) { r.pitCheck ^= 1; }},
         {"the table's answer", [](Replay& r) { r.entered ^= 1; }},
-        {"a key in the middle", [](Replay& r) { r.steps[r.steps.size() / 2].keys ^= 0x0FFF; }},
+        {"a new piece in the middle", [](Replay& r) {
+             // n (the last bit) pressed afresh: the next piece is drawn early.
+             const uint16_t n = 1u << (ReplayKeyCount - 1);
+             for (size_t i = r.steps.size() / 2; i < r.steps.size(); ++i) {
+                 const ReplayStep& before = r.steps[i - 1];
+                 if (r.steps[i].kind == ReplayFrames && before.kind == ReplayFrames &&
+                     ((r.steps[i].keys | before.keys) & n) == 0) {
+                     r.steps[i].keys |= n;
+                     break;
+                 }
+             }
+         }},
         {"the last step lost", [](Replay& r) { r.steps.pop_back(); }},
         {"a step more", [](Replay& r) { r.steps.push_back(r.steps.back()); }},
         {"half the time", [](Replay& r) {
