@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/program_host.h"
 #include "game/game.h"
+#include "game/replay_recorder.h"
 #include "game/screen_state.h"
 #include "platform/data_path.h"
 #include "platform/log.h"
@@ -14,6 +15,7 @@
 #include "render/scene.h"
 #include "render/texture.h"
 #include "screens/help.h"
+#include "screens/high_score_replays.h"
 #include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
@@ -41,17 +43,35 @@ void loadResources() {
     menu.initMenu(*game);
     logWriteFlush(appLog, "Loading High Scores....\n");
     highScoreTable.loadHighScores(dataPath("HiScores.dat").c_str());
+    highScoreReplays.loadIndex(highScoreTable);
     screenState = MenuScreen;
 }
+
+namespace {
+
+// Return on name entry puts the score into the table and shows the table:
+// the game's replay is then kept with the new entry.
+void nameEntryWithReplay() {
+    const int32_t place = highScoreTable.highScoreRank(game->score);
+    nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets);
+    if (screenState == HighScores && place >= 0 && replayRecorder.ended() &&
+        replayRecorder.replay().score == game->score) {
+        highScoreReplays.keep(highScoreTable, place, replayRecorder.replay());
+    }
+}
+
+}  // namespace
 
 void runScreenWork() {
     switch (screenState) {
     case Playing:
-        game->handlePlayInput(keys);
-        game->advanceFall(frameDelta);
+        replayRecorder.playFrame(*game, keys, frameDelta);
         // Tested after the fall step: Escape in the frame a game ends still
         // leads to the menu. The game stays in progress to be resumed.
-        if (keyFires(keys, KeyEscape)) screenState = MenuScreen;
+        if (keyFires(keys, KeyEscape)) {
+            screenState = MenuScreen;
+            replayRecorder.pause();
+        }
         break;
     case MenuScreen:
         menu.drawMenu(keys, *game, screenState, quitRequested, drawAssets);
@@ -60,7 +80,7 @@ void runScreenWork() {
         drawHighScores(highScoreTable, keys, screenState, drawAssets);
         break;
     case NameEntry:
-        nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets);
+        nameEntryWithReplay();
         break;
     case Help:
         drawHelp(helpPage, keys, screenState, drawAssets);

@@ -1,10 +1,12 @@
 // The program-wide instances, defined together so a reader finds them here.
 #include "app/globals.h"
 
+#include "game/replay_recorder.h"
 #include "game/screen_state.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "screens/high_score_replays.h"
 #include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
@@ -30,3 +32,5 @@ Audio audio;
 Video video;
 NameInput nameInput;
 int32_t helpPage = 1;
+ReplayRecorder replayRecorder;
+HighScoreReplays highScoreReplays;

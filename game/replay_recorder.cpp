@@ -31,6 +31,7 @@ void ReplayRecorder::newGame(uint32_t seed) {
     started = false;
     resumePending = true;
     gameEnded = false;
+    recording = true;
     lastStepOpen = false;
 }
 
@@ -64,7 +65,13 @@ void ReplayRecorder::addFrame(uint16_t keys, uint32_t fallTime, bool fell) {
     lastStepOpen = !fell;
 }
 
+// A game that was not started by newGame (or has ended) is played unrecorded.
 void ReplayRecorder::playFrame(Game& game, KeyTable& keys, uint32_t frameDelta) {
+    if (!recording) {
+        game.handlePlayInput(keys);
+        game.advanceFall(frameDelta);
+        return;
+    }
     if (!started) startSteps(game);
     if (resumePending) {
         ReplayStep step;
@@ -91,5 +98,6 @@ void ReplayRecorder::playFrame(Game& game, KeyTable& keys, uint32_t frameDelta) 
         recorded.score = game.score;
         recorded.pitCheck = pitCheckOf(game.cells);
         gameEnded = true;
+        recording = false;
     }
 }

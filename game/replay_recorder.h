@@ -27,6 +27,7 @@ private:
     void addFrame(uint16_t keys, uint32_t fallTime, bool fell);
 
     Replay recorded;
+    bool recording = false;
     bool started = false;
     bool resumePending = true;
     bool gameEnded = false;
