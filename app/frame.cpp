@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "app/globals.h"
 #include "app/program_host.h"
 #include "game/game.h"
@@ -16,9 +18,25 @@
 #include "render/texture.h"
 #include "screens/help.h"
 #include "screens/high_score_replays.h"
+#include "screens/replay_file.h"
+#include "screens/replay_watch.h"
 #include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
+
+namespace {
+
+// --replay FILE: the replay is watched first, then the menu follows.
+void watchReplayArgument() {
+    if (replayToWatch == nullptr) return;
+    if (startWatching(replayWatch, replayToWatch, MenuScreen, screenState) == 0) {
+        Replay replay;
+        fprintf(stderr, "cubewell: %s: %s\n", replayToWatch,
+                loadReplay(replayToWatch, replay).what.c_str());
+    }
+}
+
+}  // namespace
 
 void loadResources() {
     // A 3 x 3 x 11 pit at level 9 with the Flat set, not in progress: the
@@ -45,6 +63,7 @@ void loadResources() {
     highScoreTable.loadHighScores(dataPath("HiScores.dat").c_str());
     highScoreReplays.loadIndex(highScoreTable);
     screenState = MenuScreen;
+    watchReplayArgument();
 }
 
 namespace {
@@ -78,6 +97,7 @@ void runScreenWork() {
         break;
     case HighScores:
         drawHighScores(highScoreTable, keys, screenState, drawAssets);
+        tableReplayInput(replayWatch, highScoreReplays, keys, screenState);
         break;
     case NameEntry:
         nameEntryWithReplay();
@@ -85,13 +105,22 @@ void runScreenWork() {
     case Help:
         drawHelp(helpPage, keys, screenState, drawAssets);
         break;
+    case WatchingReplay:
+        watchReplayFrame(replayWatch, keys, frameDelta, screenState);
+        break;
     default:
         break;  // an unknown screen shows the scene alone
     }
 }
 
+// While a replay is watched, its game is the scene, and its pit's grid is
+// compiled; the game's own grid comes back when the watching ends.
 void renderFrame() {
-    drawScene(*game, drawAssets);
+    drawScene(screenState == WatchingReplay ? replayWatch.scene() : *game, drawAssets);
+    const int32_t screenBefore = screenState;
     runScreenWork();
+    if (screenBefore == WatchingReplay && screenState != WatchingReplay) {
+        programHost().compileGrid(game->pit);
+    }
     SDL_GL_SwapBuffers();
 }

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/program_host.h"
+#include "app/replay_options.h"
 #include "platform/log.h"
 #include "platform/resolution_file.h"
 
@@ -19,6 +20,7 @@ void applyArguments(int argc, char** argv) {
             fullscreen = 0;
         }
     }
+    replayToWatch = replayArgument(argc, argv);
 }
 
 int gameMain(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
+#include "screens/replay_watch.h"
 
 int32_t screenWidth = 640;
 int32_t screenHeight = 480;
@@ -34,3 +35,5 @@ NameInput nameInput;
 int32_t helpPage = 1;
 ReplayRecorder replayRecorder;
 HighScoreReplays highScoreReplays;
+ReplayWatch replayWatch;
+const char* replayToWatch = nullptr;

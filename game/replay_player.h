@@ -42,6 +42,7 @@ public:
     // Both halves of the next step; false when no step is left.
     bool playStep();
     bool finished() const { return nextStep >= replay.steps.size(); }
+    bool onLastStep() const { return nextStep + 1 == replay.steps.size(); }
     // The milliseconds of play the steps done so far hold, and what the next
     // step holds (0 for a resume).
     uint64_t playedTime() const { return played; }
