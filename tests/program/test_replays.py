@@ -31,11 +31,11 @@ def verify(*files):
     return result.returncode, result.stdout, result.stderr
 
 
-def play_until_name_entry(run, keys_while_playing):
+def play_until_name_entry(run, keys_while_playing, seconds=DEADLINE):
     """Plays with the given keys pressed in turn while the game lasts; returns
     the last screenshot that showed play before name entry appeared."""
     last_play = None
-    deadline = time.monotonic() + DEADLINE
+    deadline = time.monotonic() + seconds
     turn = 0
     while time.monotonic() < deadline:
         shot = run.screenshot()
