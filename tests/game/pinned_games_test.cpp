@@ -46,6 +46,7 @@ TEST(PinnedGames, RecordedGamesReachTheirScoresAndPits) {
         {"flat_3x3x6_level5", 120},
         {"simple_5x4x8_level2", 162},
         {"complex_6x6x12_level3", 648},
+        {"simple_6x6x14_level4", 580},
     };
     const std::string folder = std::string(CUBEWELL_SOURCE_DIR) + "/tests/replays/";
     for (const auto& game : games) {

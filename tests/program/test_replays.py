@@ -16,9 +16,10 @@ from test_screens import (HOLD, high_scores_shown, menu_shown, name_entry_shown,
                           press, wait_screen)
 
 # Height, width, depth, level, block set, sound, drop guide: a small pit at
-# level 0, where a piece falls a layer a second, so the last piece of a game
-# shows for a whole second before the fall that ends the game.
-SLOW_PIT = "3\n3\n6\n0\n1\n1\n1\n"
+# level 1, where a piece falls a layer in 1.8 s, so the last piece of a game
+# shows that long before the fall that ends the game, time enough for a
+# screenshot on a busy machine.
+SLOW_PIT = "3\n3\n6\n1\n1\n1\n1\n"
 ONE_OLD_ENTRY = "1\nOld\n" + "0\n\n" * 9
 DEADLINE = 180
 
@@ -191,6 +192,17 @@ class DamagedReplays(unittest.TestCase):
             wait_screen(run, playing)
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
+
+    def test_replay_option_plays_a_file_and_then_shows_the_menu(self):
+        pinned = os.path.join(os.environ.get("CUBEWELL_SOURCE", ".."), "tests", "replays",
+                              "flat_3x3x6_level5.cwr")
+        with CubewellRun(args=["--nofullscreen", "--replay", os.path.abspath(pinned)]) as run:
+            run.wait_for_window()
+            wait_screen(run, playing)
+            wait_screen(run, menu_shown, timeout=DEADLINE)
+            run.close_window()
+            self.assertEqual(run.wait_exit(), 0)
+            self.assertEqual(run.stderr, "")
 
     def test_replay_option_with_a_damaged_file_says_so_and_shows_the_menu(self):
         with CubewellRun(args=["--nofullscreen", "--replay", "data/bad.cwr"],
