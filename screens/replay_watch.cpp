@@ -25,6 +25,7 @@ int startWatching(ReplayWatch& watch, const char* path, int32_t returnScreen,
     watch.host = std::make_unique<WatchHost>(watch.replay);
     watch.player = std::make_unique<ReplayPlayer>(watch.replay, *watch.host);
     watch.clock = 0;
+    watch.endTime = watch.replay.playTime() + ReplayEndHold;
     watch.returnScreen = returnScreen;
     screenState = WatchingReplay;
     return 1;
@@ -54,7 +55,7 @@ void watchReplayFrame(ReplayWatch& watch, KeyTable& keys, uint32_t frameDelta,
     }
     watch.clock += frameDelta;
     advance(*watch.player, watch.clock);
-    if (watch.clock >= watch.replay.playTime() + ReplayEndHold) screenState = watch.returnScreen;
+    if (watch.clock >= watch.endTime) screenState = watch.returnScreen;
 }
 
 void tableReplayInput(ReplayWatch& watch, const HighScoreReplays& replays, KeyTable& keys,

@@ -24,6 +24,7 @@ struct ReplayWatch {
     std::unique_ptr<WatchHost> host;
     std::unique_ptr<ReplayPlayer> player;
     uint64_t clock = 0;        // milliseconds watched
+    uint64_t endTime = 0;      // when the replay returns: its play time and the hold
     int32_t returnScreen = 0;  // the screen Escape and the end return to
 
     // The game to draw; only while a replay is being watched.
