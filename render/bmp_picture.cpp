@@ -41,10 +41,8 @@ bool headerAccepted(SDL_RWops* stream, uint64_t size) {
     const int start = SDL_RWtell(stream);
     uint8_t bytes[BmpHeaderBytes];
     const int count = SDL_RWread(stream, bytes, 1, sizeof bytes);
-    BmpHeader header;
     const bool accepted =
-        count > 0 &&
-        checkBmpHeader(bytes, static_cast<size_t>(count), size, header) == BmpHeaderAccepted;
+        count > 0 && checkBmpHeader(bytes, static_cast<size_t>(count), size) == BmpHeaderAccepted;
     SDL_RWseek(stream, start, RW_SEEK_SET);
     return accepted;
 }
