@@ -375,16 +375,19 @@ class CubewellRun:
             os.makedirs(os.path.dirname(path), exist_ok=True)
             os.symlink(target, path)
 
-    def _make_frame_counter(self):
-        """The file the probe counts swaps in. It lives apart from the scratch
-        directory, readable and writable by anyone, since the program may run
-        as another user."""
+    def _make_frame_counter(self, probe):
+        """The file the probe counts swaps in, and a copy of the probe. Both
+        live apart from the scratch directory, open to anyone, since the
+        program may run as another user, who may not reach the build."""
         self.counter_dir = tempfile.mkdtemp(prefix="cubewell-frames-")
         os.chmod(self.counter_dir, 0o755)
         self.counter = os.path.join(self.counter_dir, "frames")
         with open(self.counter, "wb") as f:
             f.write(bytes(8))
         os.chmod(self.counter, 0o666)
+        self.probe = os.path.join(self.counter_dir, os.path.basename(probe))
+        shutil.copyfile(probe, self.probe)
+        os.chmod(self.probe, 0o755)
 
     def environment(self):
         env = dict(os.environ)
@@ -408,8 +411,8 @@ class CubewellRun:
         probe = os.environ.get("CUBEWELL_PROBE")
         if probe and "LD_PRELOAD" not in self.extra_env:
             if self.counter_dir is None:
-                self._make_frame_counter()
-            env["LD_PRELOAD"] = probe
+                self._make_frame_counter(probe)
+            env["LD_PRELOAD"] = self.probe
             env["CUBEWELL_FRAME_COUNT"] = self.counter
             # The probe is built without the sanitizers; their runtime would
             # otherwise refuse to come second in a sanitized program.
@@ -481,15 +484,16 @@ class CubewellRun:
         return "the program ended (status %s; standard error: %r)" % (
             self.process.returncode, self.stderr[-300:])
 
-    def wait_frames(self, count=KEY_FRAMES, timeout=30):
-        """Waits until the program has drawn count more frames than now."""
+    def wait_frames(self, count=KEY_FRAMES, timeout=30, or_exit=False):
+        """Waits until the program has drawn count more frames than now; with
+        or_exit, the program's end ends the wait too."""
         start = self.frames()
         if start is None:
             raise HarnessError("no frame counter: CUBEWELL_PROBE names no probe to preload "
                                "(run the program tests through ctest)")
         wait_until("%d more frames after frame %d" % (count, start),
-                   lambda: self.frames() >= start + count, timeout,
-                   seen=self._frames_seen, gone=self.why_ended)
+                   lambda: self.frames() >= start + count or (or_exit and not self.running()),
+                   timeout, seen=self._frames_seen, gone=self.why_ended)
 
     def peak_memory_mb(self):
         """The most memory the running program has held in RAM so far
@@ -598,11 +602,12 @@ class CubewellRun:
         "Escape", "q") until the program has drawn two frames since the
         press, releases it, and waits for two more frames, so that the next
         key is a new press. (seconds is no longer used: the hold counts
-        frames, whatever a frame costs.)"""
+        frames, whatever a frame costs.) A key that ends the program ends
+        the wait; whatever the test waits for next finds it ended."""
         self.key_down(key)
-        self.wait_frames(KEY_FRAMES)
+        self.wait_frames(KEY_FRAMES, or_exit=True)
         self.key_up(key)
-        self.wait_frames(KEY_FRAMES)
+        self.wait_frames(KEY_FRAMES, or_exit=True)
 
     def key_down(self, key):
         self.xdotool("keydown", key)
