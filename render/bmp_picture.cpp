@@ -1,7 +1,9 @@
 // A BMP file into a surface: header check, SDL's loader, then the upload's layout.
 #include "render/bmp_picture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -58,11 +60,16 @@ SDL_Surface* readBmpPicture(SDL_RWops* stream, uint64_t size) {
 }
 
 SDL_Surface* loadBmpPicture(const char* path) {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+    // Opening a named pipe for reading waits for a writer, for ever if none
+    // comes: the open must not wait. Whatever is not a regular file then has
+    // no size to hold a header's claim (or cannot be read), so the header
+    // check refuses it.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        fclose(file);
+    FILE* file = fstat(fd, &status) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        close(fd);
         return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromFP(file, 1);
