@@ -159,34 +159,33 @@ class Screenshot:
     @classmethod
     def from_xwd(cls, data, origin=(0, 0)):
         """A screenshot from xwd's output, or None in a layout this does not
-        read (anything but 24 or 32 bits a pixel in true colour)."""
+        read: it reads the one Xvfb gives at depth 24 (blue, green, red in
+        three or four bytes a pixel, little-endian), whose pixel values a
+        DirectColor visual's colour map may translate."""
         if len(data) < 100:
             return None
         (header_size, _version, _format, _depth, width, height, _xoffset, byte_order,
-         _unit, _bit_order, _pad, bits, line, _class, red, green, blue, _rgb_bits,
+         _unit, _bit_order, _pad, bits, line, visual_class, red, green, blue, _rgb_bits,
          _entries, colours) = struct.unpack(">20I", data[:80])
-        if bits not in (24, 32) or not (red and green and blue):
-            return None
-        start = header_size + colours * 12
-        if len(data) < start + line * height:
-            return None
         step = bits // 8
-        order = "little" if byte_order == 0 else "big"
+        start = header_size + colours * 12
+        if (byte_order != 0 or bits not in (24, 32) or (red, green, blue) != (0xFF0000, 0xFF00, 0xFF)
+                or line < width * step or len(data) < start + line * height):
+            return None
+        tables = [None] * 3
+        if visual_class == 5 and colours >= 256:  # DirectColor: each field indexes the map
+            entries = [struct.unpack(">IHHH", data[header_size + 12 * i:header_size + 12 * i + 10])
+                       for i in range(256)]
+            tables = [bytes(entry[c] >> 8 for entry in entries) for c in (1, 2, 3)]
+        pixels = data[start:start + line * height]
+        if line != width * step:
+            pixels = b"".join(pixels[y * line:y * line + width * step] for y in range(height))
         rgb = bytearray(width * height * 3)
-        shifts = [(mask, (mask & -mask).bit_length() - 1) for mask in (red, green, blue)]
-        for y in range(height):
-            row = data[start + y * line:start + y * line + width * step]
-            if bits == 32 and order == "little" and (red, green, blue) == (0xFF0000, 0xFF00, 0xFF):
-                # The layout Xvfb uses: blue, green, red, pad.
-                out = y * width * 3
-                rgb[out:out + width * 3:3] = row[2::4]
-                rgb[out + 1:out + width * 3:3] = row[1::4]
-                rgb[out + 2:out + width * 3:3] = row[0::4]
-                continue
-            for x in range(width):
-                value = int.from_bytes(row[x * step:(x + 1) * step], order)
-                for c, (mask, shift) in enumerate(shifts):
-                    rgb[(y * width + x) * 3 + c] = ((value & mask) >> shift) & 0xFF
+        for channel, offset in enumerate((2, 1, 0)):
+            values = pixels[offset::step]
+            if tables[channel] is not None:
+                values = values.translate(tables[channel])
+            rgb[channel::3] = values
         return cls(width, height, bytes(rgb), origin)
 
     @classmethod
