@@ -6,11 +6,12 @@ import unittest
 from harness import CubewellRun, wait_until
 
 DEADLINE = 30
-# Height, width, depth, level, block set, sound, drop guide: a wide pit at the
-# slowest level, so the first piece takes seconds to land, and the drop guide
-# on, whose cubes rest on the floor wherever the piece has fallen. The first
-# piece starts against the left wall.
-WIDE_PIT = "7\n7\n8\n0\n0\n0\n1\n"
+# Height, width, depth, level, block set, sound, drop guide: a wide pit, the
+# deepest, at the slowest level (1: 1.8 s a layer; level 0 falls faster), so
+# the first piece takes half a minute to land even when screenshots are slow,
+# and the drop guide on, whose cubes rest on the floor wherever the piece has
+# fallen. The first piece starts against the left wall.
+WIDE_PIT = "7\n7\n18\n1\n0\n0\n1\n"
 
 
 def tap(run, key):
