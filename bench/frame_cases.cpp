@@ -12,7 +12,7 @@
 #include "game/seeded_random.h"
 #include "game/worst_pit.h"
 #include "render/grid.h"
-#include "render/reference_settled_cubes.h"
+#include "support/reference_settled_cubes.h"
 #include "render/scene.h"
 
 namespace {

@@ -3,6 +3,14 @@
 
 namespace {
 
+struct BmpHeader {
+    int32_t width = 0;
+    int32_t height = 0;  // rows; a top-down picture gives its height as a negative number
+    int32_t bitsPerPixel = 0;
+    uint32_t pixelOffset = 0;
+    uint64_t pixelBytes = 0;  // row size, padded to four bytes, times the rows
+};
+
 // The BMP header's fields are little-endian whatever the machine.
 uint32_t read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t read32(const uint8_t* p) {
@@ -47,8 +55,7 @@ BmpHeaderCheck readFields(const uint8_t* bytes, size_t count, uint32_t headerSiz
 
 }  // namespace
 
-BmpHeaderCheck checkBmpHeader(const uint8_t* bytes, size_t count, uint64_t fileSize,
-                              BmpHeader& header) {
+BmpHeaderCheck checkBmpHeader(const uint8_t* bytes, size_t count, uint64_t fileSize) {
     if (count < 18) return BmpTooShort;
     if (bytes[0] != 'B' || bytes[1] != 'M') return BmpNoMagic;
     const uint32_t headerSize = read32(bytes + 14);
@@ -70,6 +77,5 @@ BmpHeaderCheck checkBmpHeader(const uint8_t* bytes, size_t count, uint64_t fileS
         read.pixelBytes > fileSize - read.pixelOffset) {
         return BmpPixelsBeyondFile;
     }
-    header = read;
     return BmpHeaderAccepted;
 }

@@ -28,15 +28,6 @@ enum BmpHeaderCheck {
     BmpPixelsBeyondFile,   // the pixel rows the header claims do not fit in the file
 };
 
-struct BmpHeader {
-    int32_t width = 0;
-    int32_t height = 0;  // rows; a top-down picture gives its height as a negative number
-    int32_t bitsPerPixel = 0;
-    uint32_t pixelOffset = 0;
-    uint64_t pixelBytes = 0;  // row size, padded to four bytes, times the rows
-};
-
 // Checks the first count bytes of a file of fileSize bytes (count may be more
-// or less than BmpHeaderBytes) and fills header when it is accepted.
-BmpHeaderCheck checkBmpHeader(const uint8_t* bytes, size_t count, uint64_t fileSize,
-                              BmpHeader& header);
+// or less than BmpHeaderBytes).
+BmpHeaderCheck checkBmpHeader(const uint8_t* bytes, size_t count, uint64_t fileSize);

@@ -1,7 +1,9 @@
 // A BMP file into a surface: header check, SDL's loader, then the upload's layout.
 #include "render/bmp_picture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -41,10 +43,8 @@ bool headerAccepted(SDL_RWops* stream, uint64_t size) {
     const int start = SDL_RWtell(stream);
     uint8_t bytes[BmpHeaderBytes];
     const int count = SDL_RWread(stream, bytes, 1, sizeof bytes);
-    BmpHeader header;
     const bool accepted =
-        count > 0 &&
-        checkBmpHeader(bytes, static_cast<size_t>(count), size, header) == BmpHeaderAccepted;
+        count > 0 && checkBmpHeader(bytes, static_cast<size_t>(count), size) == BmpHeaderAccepted;
     SDL_RWseek(stream, start, RW_SEEK_SET);
     return accepted;
 }
@@ -60,11 +60,16 @@ SDL_Surface* readBmpPicture(SDL_RWops* stream, uint64_t size) {
 }
 
 SDL_Surface* loadBmpPicture(const char* path) {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+    // Opening a named pipe for reading waits for a writer, for ever if none
+    // comes: the open must not wait. Whatever is not a regular file then has
+    // no size to hold a header's claim (or cannot be read), so the header
+    // check refuses it.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        fclose(file);
+    FILE* file = fstat(fd, &status) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        close(fd);
         return nullptr;
     }
     SDL_RWops* stream = SDL_RWFromFP(file, 1);

@@ -10,6 +10,7 @@
 // The caller keeps the stream and frees the surface.
 SDL_Surface* readBmpPicture(SDL_RWops* stream, uint64_t size);
 
-// The picture in the file at path; null when the path is missing or no
-// regular file (an endless device has no size to check), or as above.
+// The picture in the file at path; null when the path is missing, or as
+// above. A named pipe, a device or a directory has no size a header fits in
+// and is refused without waiting for anything to arrive.
 SDL_Surface* loadBmpPicture(const char* path);

@@ -4,6 +4,8 @@
 Fails, naming each offending line, when a source file includes a header of a
 folder its layer may not use, when game/ includes an SDL, SDL_mixer, OpenGL or
 GLU header, or when a folder's library links a library its layer may not use.
+The tests' support code (tests/support, library cw_test_support) is no layer
+of the program: no program folder may include or link it.
 
 Usage: check_layers.py [project root]
 """
@@ -22,6 +24,9 @@ LAYERS = {
 }
 LIBRARY_OF = {folder: "cw_" + folder for folder in LAYERS}
 FOLDER_OF = {library: folder for folder, library in LIBRARY_OF.items()}
+# Reached from the tests and the benchmark as "support/...".
+TEST_SUPPORT = "support"
+FOLDER_OF["cw_test_support"] = TEST_SUPPORT
 
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/')
 PLATFORM_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](SDL[^">]*|GL/[^">]*|OpenGL/[^">]*)[">]')
@@ -41,6 +46,9 @@ def include_problems(root, folder):
                 for number, line in enumerate(source, 1):
                     match = PROJECT_INCLUDE.match(line)
                     used = match.group(1) if match else None
+                    if used == TEST_SUPPORT:
+                        problems.append(f"{shown}:{number}: test support is for the tests and "
+                                        f"the benchmark only: {line.strip()}")
                     if used in LAYERS and used != folder and used not in LAYERS[folder]:
                         problems.append(f"{shown}:{number}: {folder}/ may not include {used}/: "
                                         f"{line.strip()}")
@@ -62,7 +70,10 @@ def link_problems(root, folder):
             continue
         for library in libraries.split():
             used = FOLDER_OF.get(library)
-            if used is not None and used != folder and used not in LAYERS[folder]:
+            if used == TEST_SUPPORT:
+                problems.append(f"{folder}/CMakeLists.txt: {target} may not link the tests' "
+                                f"{library}")
+            elif used is not None and used != folder and used not in LAYERS[folder]:
                 problems.append(f"{folder}/CMakeLists.txt: {target} may not link {library}")
     return problems
 

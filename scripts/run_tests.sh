@@ -11,19 +11,49 @@ cd "$(dirname "$0")/.."
 sh scripts/install_packages.sh
 
 # Two cores: two build jobs and two tests at a time. Every program test starts
-# its own X server; the drawing tests share the one of xvfb-run, serially.
+# its own X server; the drawing tests share one, serially, started here.
 JOBS=2
 export SDL_AUDIODRIVER=dummy
 export CTEST_OUTPUT_ON_FAILURE=1
+
+# The drawing tests' X server. Xvfb picks a free display itself and writes its
+# number only once it accepts connections, so no test starts before it is
+# ready and no other server on this machine can take the number meanwhile.
+XVFB_PID=
+stop_xvfb() {
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+}
+start_xvfb() {
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" \
+        >/dev/null 2>&1 &
+    XVFB_PID=$!
+    trap stop_xvfb EXIT
+    trap 'exit 130' INT TERM
+    while ! grep -q . "$display_file"; do
+        if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+            echo "run_tests.sh: Xvfb did not start" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    DISPLAY=:$(head -n 1 "$display_file")
+    export DISPLAY
+    rm -f "$display_file"
+}
 
 run_suite() {
     build_dir=$1
     shift
     cmake -S . -B "$build_dir" "$@"
     cmake --build "$build_dir" -j"$JOBS"
-    (cd "$build_dir" &&
-        xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j"$JOBS" --timeout 900)
+    (cd "$build_dir" && ctest -j"$JOBS" --timeout 900)
 }
+
+start_xvfb
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

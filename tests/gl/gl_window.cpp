@@ -7,8 +7,11 @@
 #include <GL/glu.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace gltest {
 
@@ -75,16 +78,23 @@ std::vector<FeedbackPrimitive> runFeedback(const std::function<void()>& draw) {
 
 }  // namespace
 
-bool openTestWindow() {
-    const char* display = getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') {
-        fprintf(stderr, "gl_tests: no X display (DISPLAY is not set); run under xvfb-run\n");
-        return false;
+namespace {
+
+// The product of the build's and the person's time factors (see the README).
+double timeFactor() {
+    double factor = 1;
+    for (const char* name : {"CUBEWELL_BUILD_TIME_FACTOR", "CUBEWELL_TEST_TIME_FACTOR"}) {
+        const char* value = getenv(name);
+        double given = value != nullptr ? atof(value) : 0;
+        if (given > 1) factor *= given;
     }
-    // Without a named driver sdl12-compat may pick an invisible offscreen one.
-    setenv("SDL_VIDEODRIVER", "x11", 0);
+    return factor;
+}
+
+// One attempt at SDL's video and the window; the reason it failed otherwise.
+bool tryOpenWindow(std::string& failure) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
-        fprintf(stderr, "gl_tests: SDL video did not start: %s\n", SDL_GetError());
+        failure = std::string("SDL video did not start: ") + SDL_GetError();
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
@@ -93,8 +103,37 @@ bool openTestWindow() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (SDL_SetVideoMode(640, 480, 16, SDL_OPENGL) == nullptr) {
-        fprintf(stderr, "gl_tests: no OpenGL window: %s\n", SDL_GetError());
+        failure = std::string("no OpenGL window: ") + SDL_GetError();
+        SDL_Quit();
         return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool openTestWindow() {
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') {
+        fprintf(stderr, "gl_tests: no X display (DISPLAY is not set); run under xvfb-run\n");
+        return false;
+    }
+    // Without a named driver sdl12-compat may pick an invisible offscreen one.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    // A server that is still starting, or one too busy to answer, refuses
+    // the connection for a while: try again until a generous deadline.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(30 * timeFactor());
+    std::string failure;
+    int attempts = 0;
+    while (!tryOpenWindow(failure)) {
+        attempts++;
+        if (std::chrono::steady_clock::now() > deadline) {
+            fprintf(stderr, "gl_tests: waited for a window on %s; %d attempts, the last: %s\n",
+                    display, attempts, failure.c_str());
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return true;
 }

@@ -9,7 +9,7 @@
 #include "game/worst_pit.h"
 #include "gl/gl_window.h"
 #include "render/grid.h"
-#include "render/reference_settled_cubes.h"
+#include "support/reference_settled_cubes.h"
 #include "render/settled_cubes.h"
 
 using gltest::FeedbackPrimitive;

@@ -11,7 +11,7 @@
 #include "gl/gl_window.h"
 #include "gl/picture.h"
 #include "render/grid.h"
-#include "render/reference_settled_cubes.h"
+#include "support/reference_settled_cubes.h"
 #include "render/scene.h"
 
 namespace {

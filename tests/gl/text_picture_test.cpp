@@ -64,8 +64,9 @@ const std::vector<TextCase> textCases = {
     {1, 480, 0, 1, "Score: 98765"},           // the score line
     {1, 0, 240, 0, printable().substr(0, 48)},
     {1, 0, 200, 1, printable().substr(48)},
-    // Control characters draw the lower set's glyphs from the upper half in
-    // set 1 and nothing in set 0; bytes above 127 draw nothing.
+    // A byte counts as signed. In set 1, control characters draw glyphs 97
+    // to 127 (the upper half's last ones) and bytes 0xA0 to 0xFF glyphs 0 to
+    // 95 (0xE9 draws glyph 73); in set 0 neither draws anything.
     {1, 40, 100, 1, "a\tb\x01" "c\xe9" "d"},
     {1, 40, 60, 0, "a\tb\x01" "c\xe9" "d"},
 };

@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from harness import CubewellRun
+from harness import CubewellRun, scaled
 from installed import (ASSETS, EXECUTABLES, INSTALLED_FILES, as_player, files_under,
                        give_to_player, install_tree, journey, player_owned_dir, read,
                        remove_tree, snapshot)
@@ -39,7 +39,8 @@ def launch(env, command=None, cwd=None):
     full_env["SDL_AUDIODRIVER"] = "dummy"
     full_env.update({name: value for name, value in env.items() if value is not None})
     return subprocess.run(as_player(command or [launcher()]), env=full_env, cwd=cwd or "/",
-                          stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=scaled(60))
 
 
 def game_started(result):
@@ -240,7 +241,7 @@ class TwoLaunchers(unittest.TestCase):
                                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                          stderr=subprocess.PIPE, text=True)
                         for _ in range(6)]
-                outputs = [run.communicate(timeout=60) for run in runs]
+                outputs = [run.communicate(timeout=scaled(60)) for run in runs]
                 for out, err in outputs:
                     self.assertTrue(out.startswith("Welcome to Cubewell\n"), err)
                 data = os.path.join(base, "cubewell", "data")

@@ -32,6 +32,12 @@ BREAKS = [
     ("an upward link", "screens/CMakeLists.txt",
      "target_link_libraries(cw_screens PUBLIC cw_render\n  cw_app)\n",
      "cw_screens may not link cw_app"),
+    ("test support in the program", "render/settled_cubes.cpp",
+     '#include "support/reference_settled_cubes.h"\n',
+     "render/settled_cubes.cpp:1: test support is for the tests and the benchmark only"),
+    ("test support linked by the program", "app/CMakeLists.txt",
+     "target_link_libraries(cw_app PUBLIC cw_screens cw_test_support)\n",
+     "cw_app may not link the tests' cw_test_support"),
 ]
 
 

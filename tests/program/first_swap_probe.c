@@ -1,28 +1,33 @@
-/* Preloaded into a program under test or measurement: at its first buffer
- * swap it writes one line to the file named by CUBEWELL_PROBE_OUT and ends
- * the process there. The line holds what start-up cost (CPU ms of every
- * thread, the renderer's too, and the peak resident size in KB), the
- * SDL12COMPAT_OPENGL_SCALING value as the program left it, the frame
- * buffer the frame was drawn into (0: the window itself; another number:
- * sdl12-compat's offscreen buffer, scaled to the window at the swap), and
- * the swap interval the program asked for with SDL_GL_SWAP_CONTROL before
- * its first video mode ("none" when it asked for none by then). Asking
- * SDL_GL_GetAttribute would not tell: sdl12-compat answers with the
- * driver's interval, which stays 0 where the driver cannot sync.
- *
- * With CUBEWELL_PROBE_IDLE_SECONDS set to a number of seconds, it lets the
- * program run on from its first swap for that long instead and then writes
- * the swaps a second and the CPU ms a second of the time between (every
- * thread's), for a program left idle on its first screen.
- *
+/* Preloaded into a program under test or measurement. At each buffer swap it
+ * does what the environment asks:
+ * - with CUBEWELL_PROBE_OUT set, at the first swap it writes one line to that
+ *   file and ends the process there. The line holds what start-up cost (CPU
+ *   ms of every thread, the renderer's too, and the peak resident size in KB),
+ *   the SDL12COMPAT_OPENGL_SCALING value as the program left it, the frame
+ *   buffer the frame was drawn into (0: the window itself; another number:
+ *   sdl12-compat's offscreen buffer, scaled to the window at the swap), and
+ *   the swap interval the program asked for with SDL_GL_SWAP_CONTROL before
+ *   its first video mode ("none" when it asked for none by then). Asking
+ *   SDL_GL_GetAttribute would not tell: sdl12-compat answers with the
+ *   driver's interval, which stays 0 where the driver cannot sync;
+ * - with CUBEWELL_PROBE_IDLE_SECONDS set to a number of seconds as well, it
+ *   lets the program run on from its first swap for that long instead and
+ *   then writes the swaps a second and the CPU ms a second of the time
+ *   between (every thread's), for a program left idle on its first screen;
+ * - with CUBEWELL_FRAME_COUNT naming a file of at least 8 bytes, it counts
+ *   the swaps in that file's first 8 bytes (little-endian), so that a test
+ *   can wait for frames drawn instead of for seconds.
  * Looking at the real binaries this way leaves nothing in them that only a
  * test or the benchmark would use. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -87,22 +92,33 @@ static void countIdleSwap(double seconds) {
     _exit(out != NULL ? 0 : 3);
 }
 
-void SDL_GL_SwapBuffers(void) {
-    static void (*realSwap)(void) = NULL;
-    if (realSwap == NULL) realSwap = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
-    const char* idleSeconds = getenv("CUBEWELL_PROBE_IDLE_SECONDS");
-    if (idleSeconds != NULL && atof(idleSeconds) > 0) {
-        if (realSwap != NULL) realSwap();
-        countIdleSwap(atof(idleSeconds));
-        return;
+static void realSwap(void) {
+    void (*swap)(void) = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+    if (swap != NULL) swap();
+}
+
+/* The counter lives in a shared mapping of the file: a reader sees each swap
+ * at once, and a swap costs no system call. */
+static volatile uint64_t* frameCounter(void) {
+    static volatile uint64_t* counter = NULL;
+    static int tried = 0;
+    if (!tried) {
+        tried = 1;
+        const char* path = getenv("CUBEWELL_FRAME_COUNT");
+        int fd = path != NULL ? open(path, O_RDWR | O_CLOEXEC) : -1;
+        if (fd >= 0) {
+            void* mapped = mmap(NULL, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            close(fd);
+            if (mapped != MAP_FAILED) counter = (volatile uint64_t*)mapped;
+        }
     }
-    GLint framebuffer = -1;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    if (realSwap != NULL) realSwap();
+    return counter;
+}
+
+static void reportFirstSwap(const char* path, GLint framebuffer) {
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
-    const char* path = getenv("CUBEWELL_PROBE_OUT");
-    FILE* out = path != NULL ? fopen(path, "w") : NULL;
+    FILE* out = fopen(path, "w");
     if (out != NULL) {
         /* The scaling switch as the program left it: the program may set it
          * itself before video starts. */
@@ -117,4 +133,20 @@ void SDL_GL_SwapBuffers(void) {
     /* No exit handlers: the program's own would shut SDL down and add their
      * cost to a process that is being thrown away. */
     _exit(out != NULL ? 0 : 3);
+}
+
+void SDL_GL_SwapBuffers(void) {
+    const char* firstSwapOut = getenv("CUBEWELL_PROBE_OUT");
+    const char* idleSeconds = getenv("CUBEWELL_PROBE_IDLE_SECONDS");
+    const int idle = firstSwapOut != NULL && idleSeconds != NULL && atof(idleSeconds) > 0;
+    GLint framebuffer = -1;
+    if (firstSwapOut != NULL && !idle) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    realSwap();
+    volatile uint64_t* counter = frameCounter();
+    if (counter != NULL) __atomic_add_fetch(counter, 1, __ATOMIC_RELEASE);
+    if (idle) {
+        countIdleSwap(atof(idleSeconds));
+    } else if (firstSwapOut != NULL) {
+        reportFirstSwap(firstSwapOut, framebuffer);
+    }
 }

@@ -7,8 +7,8 @@ CUBEWELL_SOURCE set; CTest does that):
 
     with CubewellRun(data={"res.dat": "800\\n600\\n"}) as run:
         run.wait_for_window()              # the window is mapped and has focus
-        run.hold_key("Down")               # keydown, ~0.15 s, keyup (X keysym names)
-        shot = run.wait_for_frames()       # a screenshot once a few frames are drawn
+        run.hold_key("Down")               # keydown, two frames, keyup, two frames
+        shot = run.wait_for_frames()       # a screenshot once a few more frames are drawn
         r, g, b = shot.pixel(10, 20)       # window coordinates
         run.close_window()                 # like a window manager's close button
         status = run.wait_exit()
@@ -42,26 +42,86 @@ What each run gets:
 
 Leaving the `with` block kills the program if it still runs, stops Xvfb and
 removes the scratch directory (set CUBEWELL_KEEP_SCRATCH=1 to keep it; its
-path is printed). Every wait has a timeout and raises HarnessError on expiry.
+path is printed).
+
+How the harness waits: never for a number of seconds, always for a condition
+it polls (the window, a picture, a file, the exit, a number of frames drawn).
+The probe CTest names in CUBEWELL_PROBE is preloaded into the program and
+counts its buffer swaps, so that a held key lasts until the program has drawn
+two frames since the press, whatever a frame costs on this machine. Each wait
+has one generous deadline, only there so that a broken program fails instead
+of hanging; on expiry HarnessError says what was awaited and what was seen
+instead. Every deadline is multiplied by the time factor: the product of
+CUBEWELL_BUILD_TIME_FACTOR (set by CTest, larger in the sanitized build) and
+CUBEWELL_TEST_TIME_FACTOR (1 unless a slow machine raises it).
 """
 
 import ctypes
 import ctypes.util
 import os
 import resource
+import select
 import shutil
 import signal
+import stat
+import struct
 import subprocess
 import tempfile
 import threading
 import time
 
 SCREEN = "1280x1024x24"
-KEY_HOLD_SECONDS = 0.15
+# Frames a held key lasts and the program draws after its release: the first
+# swap after a press may end a frame that began before the event arrived, the
+# second ends one that began after it.
+KEY_FRAMES = 2
+POLL_SECONDS = 0.05
 
 
 class HarnessError(Exception):
     pass
+
+
+def _factor(name):
+    value = os.environ.get(name, "")
+    try:
+        return max(float(value), 1.0) if value else 1.0
+    except ValueError:
+        raise HarnessError("%s=%r is not a number" % (name, value))
+
+
+def time_factor():
+    """How much longer than on a quiet machine every deadline may be: the
+    build's factor (CTest sets it; the sanitizers slow everything down) times
+    the one a person sets for a slow or busy machine."""
+    return _factor("CUBEWELL_BUILD_TIME_FACTOR") * _factor("CUBEWELL_TEST_TIME_FACTOR")
+
+
+def scaled(seconds):
+    """A deadline of so many seconds on a quiet machine, for this one."""
+    return seconds * time_factor()
+
+
+def wait_until(awaited, condition, seconds, seen=None, gone=None):
+    """Polls condition() until it returns something true, and returns that.
+
+    awaited names what is awaited, for the message; seconds is the deadline
+    on a quiet machine (scaled here); seen(), when given, describes what was
+    there instead; gone(), when given, returns a reason to stop waiting at
+    once (say, the program ended) or None. Raises HarnessError on expiry."""
+    limit = scaled(seconds)
+    deadline = time.monotonic() + limit
+    while True:
+        result = condition()
+        if result:
+            return result
+        reason = gone() if gone else None
+        if reason or time.monotonic() > deadline:
+            instead = seen() if seen else "nothing else"
+            raise HarnessError("waited %s for %s; %s; seen instead: %s"
+                               % ("%.0f s" % (time.monotonic() - deadline + limit), awaited,
+                                  reason or "the deadline of %.0f s passed" % limit, instead))
+        time.sleep(POLL_SECONDS)
 
 
 def _source_dir():
@@ -95,6 +155,38 @@ class Screenshot:
         self.height = height
         self.rgb = rgb
         self.origin = origin
+
+    @classmethod
+    def from_xwd(cls, data, origin=(0, 0)):
+        """A screenshot from xwd's output, or None in a layout this does not
+        read: it reads the one Xvfb gives at depth 24 (blue, green, red in
+        three or four bytes a pixel, little-endian), whose pixel values a
+        DirectColor visual's colour map may translate."""
+        if len(data) < 100:
+            return None
+        (header_size, _version, _format, _depth, width, height, _xoffset, byte_order,
+         _unit, _bit_order, _pad, bits, line, visual_class, red, green, blue, _rgb_bits,
+         _entries, colours) = struct.unpack(">20I", data[:80])
+        step = bits // 8
+        start = header_size + colours * 12
+        if (byte_order != 0 or bits not in (24, 32) or (red, green, blue) != (0xFF0000, 0xFF00, 0xFF)
+                or line < width * step or len(data) < start + line * height):
+            return None
+        tables = [None] * 3
+        if visual_class == 5 and colours >= 256:  # DirectColor: each field indexes the map
+            entries = [struct.unpack(">IHHH", data[header_size + 12 * i:header_size + 12 * i + 10])
+                       for i in range(256)]
+            tables = [bytes(entry[c] >> 8 for entry in entries) for c in (1, 2, 3)]
+        pixels = data[start:start + line * height]
+        if line != width * step:
+            pixels = b"".join(pixels[y * line:y * line + width * step] for y in range(height))
+        rgb = bytearray(width * height * 3)
+        for channel, offset in enumerate((2, 1, 0)):
+            values = pixels[offset::step]
+            if tables[channel] is not None:
+                values = values.translate(tables[channel])
+            rgb[channel::3] = values
+        return cls(width, height, bytes(rgb), origin)
 
     @classmethod
     def from_ppm(cls, data, origin=(0, 0)):
@@ -140,24 +232,32 @@ class Xvfb:
              "-nolisten", "tcp", "-noreset", "-br"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
+        # Xvfb writes the display number once it accepts connections.
         number = b""
-        deadline = time.monotonic() + 20
-        with os.fdopen(read_end, "rb") as reader:
-            while not number.endswith(b"\n") and time.monotonic() < deadline:
+        limit = scaled(30)
+        deadline = time.monotonic() + limit
+        with os.fdopen(read_end, "rb", buffering=0) as reader:
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([reader], [], [], left)[0]:
+                    break
                 chunk = reader.read(1)
                 if not chunk:
                     break
                 number += chunk
         if not number.strip():
+            status = self.process.poll()
             self.stop()
-            raise HarnessError("Xvfb did not report a display")
+            raise HarnessError("waited %.0f s for Xvfb to report its display; seen instead: %s"
+                               % (limit, "it ended with status %s" % status
+                                  if status is not None else "no number"))
         self.display = ":" + number.decode().strip()
 
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
             try:
-                self.process.wait(timeout=10)
+                self.process.wait(timeout=scaled(10))
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
@@ -218,6 +318,7 @@ class CubewellRun:
         self.files = {os.path.join("data", name): value for name, value in (data or {}).items()}
         self.files.update(files or {})
         self.links = dict(links or {})
+        self.counter_dir = None
         self.file_size_limit = file_size_limit
         self._copiers = []
         self.extra_env = env or {}
@@ -273,6 +374,20 @@ class CubewellRun:
             os.makedirs(os.path.dirname(path), exist_ok=True)
             os.symlink(target, path)
 
+    def _make_frame_counter(self, probe):
+        """The file the probe counts swaps in, and a copy of the probe. Both
+        live apart from the scratch directory, open to anyone, since the
+        program may run as another user, who may not reach the build."""
+        self.counter_dir = tempfile.mkdtemp(prefix="cubewell-frames-")
+        os.chmod(self.counter_dir, 0o755)
+        self.counter = os.path.join(self.counter_dir, "frames")
+        with open(self.counter, "wb") as f:
+            f.write(bytes(8))
+        os.chmod(self.counter, 0o666)
+        self.probe = os.path.join(self.counter_dir, os.path.basename(probe))
+        shutil.copyfile(probe, self.probe)
+        os.chmod(self.probe, 0o755)
+
     def environment(self):
         env = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
@@ -288,14 +403,31 @@ class CubewellRun:
                 env[name] = value
         return env
 
+    def program_environment(self):
+        """The program's environment: the one above with the frame-counting
+        probe preloaded, unless the test preloads something of its own."""
+        env = self.environment()
+        probe = os.environ.get("CUBEWELL_PROBE")
+        if probe and "LD_PRELOAD" not in self.extra_env:
+            if self.counter_dir is None:
+                self._make_frame_counter(probe)
+            env["LD_PRELOAD"] = self.probe
+            env["CUBEWELL_FRAME_COUNT"] = self.counter
+            # The probe is built without the sanitizers; their runtime would
+            # otherwise refuse to come second in a sanitized program.
+            asan = env.get("ASAN_OPTIONS", "")
+            env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
+        return env
+
     def start(self):
         self._stdout = open(os.path.join(self.scratch, ".stdout"), "wb")
         self._stderr = open(os.path.join(self.scratch, ".stderr"), "wb")
         command = (self.command or [_binary()]) + self.args
         cwd = self.cwd or self.scratch
+        env = self.program_environment()
         if self.file_size_limit is None:
             self.process = subprocess.Popen(
-                command, cwd=cwd, env=self.environment(),
+                command, cwd=cwd, env=env,
                 stdin=subprocess.DEVNULL, stdout=self._stdout, stderr=self._stderr)
             return
         limit = self.file_size_limit
@@ -306,7 +438,7 @@ class CubewellRun:
                                (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
 
         self.process = subprocess.Popen(
-            command, cwd=cwd, env=self.environment(),
+            command, cwd=cwd, env=env,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             preexec_fn=full_disk)
         for pipe, out in ((self.process.stdout, self._stdout),
@@ -316,18 +448,51 @@ class CubewellRun:
             self._copiers.append(copier)
 
     def wait_exit(self, timeout=20):
-        """Waits for the program to end; returns its exit status."""
-        try:
-            self.returncode = self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise HarnessError("the program did not end within %s s" % timeout)
+        """Waits for the program to end (timeout: the deadline on a quiet
+        machine); returns its exit status."""
+        wait_until("the program to end", lambda: self.process.poll() is not None, timeout,
+                   seen=lambda: "it still runs; %s; the last of its standard error: %r"
+                   % (self._frames_seen(), self.stderr[-300:]))
+        self.returncode = self.process.wait()
         self._join_copiers()
         return self.returncode
 
     def _join_copiers(self):
         for copier in self._copiers:
-            copier.join(timeout=10)
+            copier.join(timeout=scaled(10))
         self._copiers = []
+
+    # ---- frames drawn ------------------------------------------------------
+
+    def frames(self):
+        """How many frames the program has drawn so far (buffer swaps), or
+        None without the probe."""
+        if self.counter_dir is None:
+            return None
+        with open(self.counter, "rb") as f:
+            return int.from_bytes(f.read(8), "little")
+
+    def _frames_seen(self):
+        count = self.frames()
+        return "no frame counter" if count is None else "%d frames drawn" % count
+
+    def why_ended(self):
+        """Why waiting for the running program is over: None while it runs."""
+        if self.running():
+            return None
+        return "the program ended (status %s; standard error: %r)" % (
+            self.process.returncode, self.stderr[-300:])
+
+    def wait_frames(self, count=KEY_FRAMES, timeout=30, or_exit=False):
+        """Waits until the program has drawn count more frames than now; with
+        or_exit, the program's end ends the wait too."""
+        start = self.frames()
+        if start is None:
+            raise HarnessError("no frame counter: CUBEWELL_PROBE names no probe to preload "
+                               "(run the program tests through ctest)")
+        wait_until("%d more frames after frame %d" % (count, start),
+                   lambda: self.frames() >= start + count or (or_exit and not self.running()),
+                   timeout, seen=self._frames_seen, gone=self.why_ended)
 
     def peak_memory_mb(self):
         """The most memory the running program has held in RAM so far
@@ -354,6 +519,8 @@ class CubewellRun:
         if self.xvfb:
             self.xvfb.stop()
             self.xvfb = None
+        if self.counter_dir:
+            shutil.rmtree(self.counter_dir, ignore_errors=True)
         if self.scratch and os.path.isdir(self.scratch):
             if os.environ.get("CUBEWELL_KEEP_SCRATCH"):
                 print("scratch directory kept:", self.scratch)
@@ -388,9 +555,12 @@ class CubewellRun:
     # ---- the window --------------------------------------------------------
 
     def xdotool(self, *args, check=True):
-        result = subprocess.run(["xdotool"] + [str(a) for a in args],
-                                env=self.environment(), capture_output=True, text=True,
-                                timeout=30)
+        command = ["xdotool"] + [str(a) for a in args]
+        try:
+            result = subprocess.run(command, env=self.environment(), capture_output=True,
+                                    text=True, timeout=scaled(30))
+        except subprocess.TimeoutExpired:
+            raise HarnessError("%s did not end within %.0f s" % (" ".join(command), scaled(30)))
         if check and result.returncode != 0:
             raise HarnessError("xdotool %s failed: %s" % (" ".join(map(str, args)),
                                                           result.stderr.strip()))
@@ -399,20 +569,16 @@ class CubewellRun:
     def wait_for_window(self, timeout=30):
         """Waits until the program's window is mapped, then gives it the keyboard
         focus and puts the pointer over it. Returns the X window id."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if not self.running():
-                raise HarnessError("the program ended before its window appeared "
-                                   "(status %s); stderr: %s" % (self.process.returncode,
-                                                                self.stderr))
-            found = self.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
-                                 check=False).split()
-            if found:
-                self.window = int(found[-1])
-                self._focus()
-                return self.window
-            time.sleep(0.1)
-        raise HarnessError("no window within %s s" % timeout)
+        def find():
+            return self.xdotool("search", "--onlyvisible", "--pid", self.process.pid,
+                                check=False).split()
+
+        found = wait_until("the program's window to be mapped", find, timeout,
+                           seen=lambda: "no visible window of process %d" % self.process.pid,
+                           gone=self.why_ended)
+        self.window = int(found[-1])
+        self._focus()
+        return self.window
 
     def _focus(self):
         # Without a window manager nobody hands out the focus: take it, and put
@@ -430,13 +596,17 @@ class CubewellRun:
         return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]),
                 int(values["HEIGHT"]))
 
-    def hold_key(self, key, seconds=KEY_HOLD_SECONDS):
+    def hold_key(self, key, seconds=None):
         """Holds a key (an X keysym name such as "Left", "space", "Return",
-        "Escape", "q") across several frames, then releases it."""
+        "Escape", "q") until the program has drawn two frames since the
+        press, releases it, and waits for two more frames, so that the next
+        key is a new press. (seconds is no longer used: the hold counts
+        frames, whatever a frame costs.) A key that ends the program ends
+        the wait; whatever the test waits for next finds it ended."""
         self.key_down(key)
-        time.sleep(seconds)
+        self.wait_frames(KEY_FRAMES, or_exit=True)
         self.key_up(key)
-        time.sleep(seconds)
+        self.wait_frames(KEY_FRAMES, or_exit=True)
 
     def key_down(self, key):
         self.xdotool("keydown", key)
@@ -453,32 +623,55 @@ class CubewellRun:
 
     # ---- pictures ------------------------------------------------------------
 
-    def screenshot(self):
-        """The whole screen now, addressed in the window's coordinates."""
-        xwd = subprocess.run(["xwd", "-root", "-silent", "-display", self.xvfb.display],
-                             capture_output=True, timeout=30, check=True).stdout
-        ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd,
-                             capture_output=True, timeout=30, check=True).stdout
-        origin = self.geometry()[:2] if self.window else (0, 0)
-        return Screenshot.from_ppm(ppm, origin)
+    def _capture(self, command, given=None):
+        """One bounded run of a capture tool; its output, or None when it
+        failed or did not end in time (the caller tries again)."""
+        try:
+            result = subprocess.run(command, input=given, capture_output=True,
+                                    timeout=scaled(20))
+        except subprocess.TimeoutExpired:
+            self._capture_trouble = "%s did not end within %.0f s" % (command[0], scaled(20))
+            return None
+        if result.returncode != 0:
+            self._capture_trouble = "%s failed: %s" % (
+                command[0], result.stderr.decode(errors="replace").strip())
+            return None
+        return result.stdout
 
-    def wait_for_frames(self, seconds=1.0):
-        """Lets the program draw for a while (it draws continuously), then
-        returns a screenshot."""
-        time.sleep(seconds)
-        if not self.running():
-            raise HarnessError("the program ended (status %s); stderr: %s"
-                               % (self.process.returncode, self.stderr))
+    def screenshot(self, attempts=3):
+        """The whole screen now, addressed in the window's coordinates. Each
+        attempt is bounded; a failed or stuck one is tried again."""
+        self._capture_trouble = ""
+        for _ in range(attempts):
+            xwd = self._capture(["xwd", "-root", "-silent", "-display", self.xvfb.display])
+            if xwd is None:
+                continue
+            origin = self.geometry()[:2] if self.window else (0, 0)
+            shot = Screenshot.from_xwd(xwd, origin)
+            if shot is not None:
+                return shot
+            ppm = self._capture(["convert", "xwd:-", "ppm:-"], xwd)
+            if ppm is not None:
+                return Screenshot.from_ppm(ppm, origin)
+        raise HarnessError("no screenshot in %d attempts; the last: %s"
+                           % (attempts, self._capture_trouble))
+
+    def wait_for_frames(self, seconds=None, frames=3):
+        """Lets the program draw a few more frames, then returns a
+        screenshot. (seconds is no longer used: the wait counts frames.)"""
+        self.wait_frames(frames)
         return self.screenshot()
 
     def wait_for_pixel(self, x, y, predicate, timeout=15):
         """Screenshots until predicate((r, g, b)) holds at window x, y; returns
         the last screenshot."""
-        deadline = time.monotonic() + timeout
-        while True:
-            shot = self.screenshot()
-            if predicate(shot.pixel(x, y)):
-                return shot
-            if time.monotonic() > deadline or not self.running():
-                raise HarnessError("pixel %d,%d is %r" % (x, y, shot.pixel(x, y)))
-            time.sleep(0.2)
+        shots = []
+
+        def matches():
+            shots[:] = [self.screenshot()]
+            return predicate(shots[0].pixel(x, y))
+
+        wait_until("pixel %d,%d to match" % (x, y), matches, timeout,
+                   seen=lambda: "pixel %d,%d is %r" % (x, y, shots[0].pixel(x, y)),
+                   gone=self.why_ended)
+        return shots[0]

@@ -6,6 +6,7 @@ import os
 import re
 import stat
 import subprocess
+import tempfile
 import unittest
 
 from harness import CubewellRun
@@ -64,6 +65,40 @@ class HugePicture(unittest.TestCase):
                 log = f.read()
         self.assertLess(peak, self.peak_limit_mb())
         self.assertIn(self.FONT_REFUSED, log)
+
+
+class PictureNoFile(unittest.TestCase):
+    """Font.bmp a link to something that is no regular file: the program
+    starts without waiting for it and goes on without the font."""
+
+    def test_a_pipe_or_a_directory_is_refused_without_waiting(self):
+        with open(os.path.join(os.environ.get("CUBEWELL_SOURCE", "../.."), "data",
+                               "Font.bmp"), "rb") as f:
+            valid_start = f.read(4096)
+        for case in ("a pipe nobody writes to", "a pipe holding a valid header", "a directory"):
+            with self.subTest(case), tempfile.TemporaryDirectory() as place:
+                target = os.path.join(place, "Font.bmp")
+                writer = None
+                if case == "a directory":
+                    os.mkdir(target)
+                else:
+                    os.mkfifo(target)
+                if case == "a pipe holding a valid header":
+                    # Read and write at once: the open does not wait for a reader.
+                    writer = os.open(target, os.O_RDWR | os.O_NONBLOCK)
+                    os.write(writer, valid_start)
+                try:
+                    with CubewellRun(links={"data/Font.bmp": target}) as run:
+                        run.wait_for_window()
+                        wait_screen(run, menu_shown)
+                        run.close_window()
+                        self.assertEqual(run.wait_exit(), 0, run.stderr)
+                        with open(run.path("log.txt")) as f:
+                            log = f.read()
+                finally:
+                    if writer is not None:
+                        os.close(writer)
+                self.assertIn(HugePicture.FONT_REFUSED, log)
 
 
 class EndlessDataFile(unittest.TestCase):
@@ -134,6 +169,25 @@ class SavedFiles(unittest.TestCase):
                 saved = f.read()
         self.assertEqual(saved, WIDER)
         self.assertEqual([n for n in left if n.endswith(".tmp")], [kept])
+
+    def test_a_directory_at_a_temporary_name_is_passed_over(self):
+        # The names this run's saves would try first, taken by directories
+        # that no clean-up may remove: the save must make a name of its own
+        # rather than open one that is already there.
+        with CubewellRun(data={"settings.dat": SETTINGS}) as run:
+            run.wait_for_window()
+            wait_screen(run, menu_shown)
+            taken = ["settings.dat.%d-%d.tmp" % (run.process.pid, n) for n in range(5)]
+            for name in taken:
+                os.mkdir(run.path("data/" + name))
+            press(run, *WIDER_THEN_QUIT)
+            self.assertEqual(run.wait_exit(), 0, run.stderr)
+            with open(run.path("data/settings.dat")) as f:
+                saved = f.read()
+            left = sorted(n for n in os.listdir(run.path("data")) if n.endswith(".tmp"))
+        self.assertNotIn("Error saving settings file", run.stdout)
+        self.assertEqual(saved, WIDER)
+        self.assertEqual(left, sorted(taken))
 
     def test_a_save_through_a_link_replaces_the_linked_file_and_keeps_the_link(self):
         files = {"shared/settings.dat": SETTINGS}

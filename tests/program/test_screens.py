@@ -4,14 +4,10 @@ the sound of a landing, and saves that fail."""
 
 import os
 import tempfile
-import time
 import unittest
 
-from harness import CubewellRun, HarnessError
+from harness import CubewellRun, wait_until
 
-# Frames under a software renderer on a busy machine can be slow: hold every
-# key long enough that its press and release never fall between two frames.
-HOLD = 0.3
 EMPTY_TABLE = "0\n\n" * 10
 SMALL_PIT = "3\n3\n6\n9\n1\n1\n1\n"  # height, width, depth, level, set, sound, guide
 
@@ -25,8 +21,9 @@ def temporary_files(run):
 
 
 def press(run, *keys):
+    """Each key held until the program has drawn two frames, then released."""
     for key in keys:
-        run.hold_key(key, HOLD)
+        run.hold_key(key)
 
 
 def any_colour(shot, region, wanted):
@@ -66,15 +63,26 @@ def high_scores_shown(shot):
             and not name_entry_shown(shot))
 
 
-def wait_screen(run, shown, timeout=20):
-    deadline = time.monotonic() + timeout
-    while True:
-        shot = run.screenshot()
-        if shown(shot):
-            return shot
-        if time.monotonic() > deadline or not run.running():
-            raise HarnessError("%s did not appear" % shown.__name__)
-        time.sleep(0.2)
+SCREENS = (menu_shown, playing, name_entry_shown, high_scores_shown)
+
+
+def screens_in(shot):
+    """Which of the screens above a screenshot shows, for messages."""
+    names = [shown.__name__ for shown in SCREENS if shown(shot)]
+    return ", ".join(names) or "none of " + ", ".join(s.__name__ for s in SCREENS)
+
+
+def wait_screen(run, shown, timeout=30):
+    """Screenshots until shown(shot) holds; returns that screenshot."""
+    shots = []
+
+    def appeared():
+        shots[:] = [run.screenshot()]
+        return shown(shots[0])
+
+    wait_until(shown.__name__, appeared, timeout, seen=lambda: screens_in(shots[0]),
+               gone=run.why_ended)
+    return shots[0]
 
 
 def play_to_the_end(run):
@@ -83,22 +91,25 @@ def play_to_the_end(run):
     wait_screen(run, menu_shown)
     press(run, "Return")
     wait_screen(run, playing)
-    deadline = time.monotonic() + 120
-    while time.monotonic() < deadline:
+    shots = []
+
+    def ended():
         press(run, "space")
-        shot = run.screenshot()
-        if name_entry_shown(shot) or high_scores_shown(shot):
-            return shot
-    raise HarnessError("the game did not end")
+        shots[:] = [run.screenshot()]
+        return name_entry_shown(shots[0]) or high_scores_shown(shots[0])
+
+    wait_until("the game to end", ended, 180, seen=lambda: screens_in(shots[0]),
+               gone=run.why_ended)
+    return shots[0]
 
 
 def type_name(run):
     """Types "Jo7": Shift with j gives J, a digit ignores Shift."""
     run.key_down("Shift_L")
-    time.sleep(HOLD)
+    run.wait_frames()
     press(run, "j")
     run.key_up("Shift_L")
-    time.sleep(HOLD)
+    run.wait_frames()
     press(run, "o", "7")
 
 
@@ -108,7 +119,7 @@ class MenuAndPlay(unittest.TestCase):
             run.wait_for_window()
             wait_screen(run, menu_shown)
             press(run, "Escape")
-            self.assertTrue(menu_shown(run.wait_for_frames(0.5)),
+            self.assertTrue(menu_shown(run.wait_for_frames()),
                             "Escape before any game keeps the menu")
             press(run, "Return")
             wait_screen(run, playing)
@@ -207,35 +218,63 @@ class QuitAndSettings(unittest.TestCase):
 
 
 class LandingSound(unittest.TestCase):
-    def captured_landing(self, sound_on):
+    # The mixer's output: 11025 samples a second, 16 bits, one channel.
+    SECOND = 11025 * 2
+
+    def captured_landing(self, sound_on, heard=None):
         """Plays one piece down to the floor with the sound switch as given and
-        returns the samples the disk audio driver wrote."""
+        returns the samples the disk audio driver wrote after the drop, and
+        how many frames and capture bytes passed until the first sound.
+
+        With heard (the frames and bytes the loud run needed), waits for twice
+        as many of each instead: the landing is then long past, and its sound
+        would be in the capture."""
         with tempfile.TemporaryDirectory() as capture_dir:
             capture = os.path.join(capture_dir, "audio.raw")
             env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": capture}
             settings = "4\n4\n11\n3\n1\n%d\n1\n" % sound_on
+
+            def captured():
+                with open(capture, "rb") as f:
+                    return f.read()
+
             with CubewellRun(data={"settings.dat": settings}, env=env) as run:
                 run.wait_for_window()
                 wait_screen(run, menu_shown)
                 press(run, "Return")
                 wait_screen(run, playing)
+                frames, before = run.frames(), len(captured())
                 press(run, "space")
-                run.wait_for_frames(2.0)  # eleven layers at 50 ms, then the sound
+
+                def progress():
+                    return run.frames() - frames, len(captured()) - before
+
+                if heard is None:
+                    # Eleven layers at 50 ms, then the sound.
+                    wait_until("the landing's sound in the capture",
+                               lambda: any(captured()[before:]), 30,
+                               seen=lambda: "silence, %d frames and %d bytes after the drop"
+                               % progress(), gone=run.why_ended)
+                else:
+                    wait_until("twice the frames and capture the loud landing needed",
+                               lambda: all(got >= max(2 * need, floor) for got, need, floor
+                                           in zip(progress(), heard, (1, self.SECOND))), 60,
+                               seen=lambda: "%d frames and %d bytes after the drop" % progress(),
+                               gone=run.why_ended)
+                needed = progress()
                 run.close_window()
                 self.assertEqual(run.wait_exit(), 0)
                 output = run.stdout
-            with open(capture, "rb") as f:
-                samples = f.read()
+            samples = captured()[before:]
         self.assertNotIn("Mix_PlayChannel", output)
-        self.assertGreater(len(samples), 11025, "the capture covers at least a second")
-        return samples
+        return samples, needed
 
     def test_a_landing_is_heard_only_with_sound_on(self):
-        loud = self.captured_landing(1)
-        quiet = self.captured_landing(0)
+        loud, heard = self.captured_landing(1)
+        quiet, _ = self.captured_landing(0, heard)
         self.assertTrue(any(loud), "sound on: the capture holds non-silent samples")
+        self.assertGreaterEqual(len(quiet), self.SECOND, "the quiet capture covers a second")
         self.assertFalse(any(quiet), "sound off: the capture is silence")
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,10 +3,9 @@ close button, resize, and the fatal start-up failures."""
 
 import datetime
 import re
-import time
 import unittest
 
-from harness import CubewellRun
+from harness import CubewellRun, wait_until
 
 GREETING = ("Welcome to Cubewell\n"
             "-------------------\n"
@@ -28,7 +27,7 @@ class GreetingAndLog(unittest.TestCase):
         with CubewellRun(args=["--nofullscreen", "--nofullscreen"],
                          files={"log.txt": stale}) as run:
             run.wait_for_window()
-            run.wait_for_frames(0.5)
+            run.wait_for_frames()
             after = datetime.datetime.now()
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
@@ -47,7 +46,7 @@ class GreetingAndLog(unittest.TestCase):
     def test_other_arguments_are_ignored_and_fullscreen_starts(self):
         with CubewellRun(args=["--NOFULLSCREEN", "-nofullscreen", "--nofullscreenx"]) as run:
             run.wait_for_window()
-            run.wait_for_frames(0.5)
+            run.wait_for_frames()
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(run.stdout.split("\n")[:4], GREETING.split("\n")[:4])
@@ -57,7 +56,7 @@ class GreetingAndLog(unittest.TestCase):
         # A directory named log.txt cannot be opened for writing.
         with CubewellRun(files={"log.txt/keep": ""}) as run:
             run.wait_for_window()
-            run.wait_for_frames(0.5)
+            run.wait_for_frames()
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
         self.assertTrue(run.stdout.startswith(GREETING), run.stdout)
@@ -85,7 +84,7 @@ class Ending(unittest.TestCase):
     def test_close_button_ends_with_status_zero(self):
         with CubewellRun() as run:
             run.wait_for_window()
-            run.wait_for_frames(0.5)
+            run.wait_for_frames()
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(run.stderr, "")
@@ -93,10 +92,10 @@ class Ending(unittest.TestCase):
     def test_lost_display_ends_with_status_one(self):
         with CubewellRun() as run:
             run.wait_for_window()
-            run.wait_for_frames(0.5)
+            run.wait_for_frames()
             run.xvfb.stop()
             run.xvfb = None
-            self.assertEqual(run.wait_exit(timeout=20), 1)
+            self.assertEqual(run.wait_exit(), 1)
         self.assertTrue(run.stderr.endswith("Quitting with error code 1"),
                         repr(run.stderr[-200:]))
         self.assertTrue(run.stdout.startswith(GREETING), run.stdout)
@@ -104,12 +103,13 @@ class Ending(unittest.TestCase):
     def test_resize_keeps_running_and_drawing(self):
         with CubewellRun(data={"res.dat": "640\n480\n"}) as run:
             run.wait_for_window()
-            shot = run.wait_for_frames(0.5)
+            shot = run.wait_for_frames()
             self.assertTrue(is_dark(shot.pixel(450, 690)), "outside the window at first")
             run.resize(900, 700)
-            time.sleep(0.5)
+            wait_until("the window at 900 x 700", lambda: run.geometry()[2:] == (900, 700), 20,
+                       seen=lambda: "%d x %d" % run.geometry()[2:], gone=run.why_ended)
+            run.wait_frames()
             self.assertTrue(run.running(), run.stderr)
-            self.assertEqual(run.geometry()[2:], (900, 700))
             # Below the old 480 rows, in the middle, the menu's background
             # now reaches: the overlay is stretched over the new window.
             shot = run.wait_for_pixel(450, 690, lambda rgb: not is_dark(rgb))

@@ -67,7 +67,7 @@ class StartUpLog(unittest.TestCase):
                         run.wait_for_pixel(*self.PANEL, predicate=lambda rgb: all(
                             abs(got - want) <= 12 for got, want in zip(rgb, (40, 160, 60))))
                     else:
-                        run.wait_for_frames(0.5)
+                        run.wait_for_frames()
                     run.close_window()
                     self.assertEqual(run.wait_exit(), 0, run.stderr)
                     with open(run.path("log.txt")) as f:

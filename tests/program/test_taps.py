@@ -1,17 +1,17 @@
 """Taps shorter than a frame: the press and the release reach the program
 back to back, before the frame that should act on them. Each must act once."""
 
-import time
 import unittest
 
-from harness import CubewellRun, HarnessError
+from harness import CubewellRun, wait_until
 
 DEADLINE = 30
-# Height, width, depth, level, block set, sound, drop guide: a wide pit at the
-# slowest level, so the first piece takes seconds to land, and the drop guide
-# on, whose cubes rest on the floor wherever the piece has fallen. The first
-# piece starts against the left wall.
-WIDE_PIT = "7\n7\n8\n0\n0\n0\n1\n"
+# Height, width, depth, level, block set, sound, drop guide: a wide pit, the
+# deepest, at the slowest level (1: 1.8 s a layer; level 0 falls faster), so
+# the first piece takes half a minute to land even when screenshots are slow,
+# and the drop guide on, whose cubes rest on the floor wherever the piece has
+# fallen. The first piece starts against the left wall.
+WIDE_PIT = "7\n7\n18\n1\n0\n0\n1\n"
 
 
 def tap(run, key):
@@ -22,14 +22,17 @@ def tap(run, key):
 
 def wait_for(run, what, look):
     """Screenshots until look(shot) gives something other than None; returns it."""
-    deadline = time.monotonic() + DEADLINE
-    seen = None
-    while time.monotonic() < deadline and run.running():
-        seen = look(run.screenshot())
-        if seen is not None:
-            return seen
-        time.sleep(0.1)
-    raise HarnessError("%s did not appear" % what)
+    seen = []
+
+    def found():
+        shot = run.screenshot()
+        seen[:] = [look(shot), menu_cursor(shot), guide_centre(shot)]
+        return seen[0] is not None
+
+    wait_until(what, found, DEADLINE, gone=run.why_ended,
+               seen=lambda: "the menu cursor on %s, the drop guide's centre at %s"
+               % tuple(seen[1:]))
+    return seen[0]
 
 
 def green_pixels(shot, line):
@@ -84,7 +87,7 @@ class Taps(unittest.TestCase):
             wait_for(run, "the cursor back on line 2",
                      lambda shot: True if menu_cursor(shot) == 2 else None)
             for _ in range(3):
-                self.assertEqual(wait_for(run, "the menu", menu_cursor), 2)
+                self.assertEqual(menu_cursor(run.wait_for_frames()), 2)
 
     def test_a_tap_in_play_moves_the_piece_one_column(self):
         with CubewellRun(data={"settings.dat": WIDE_PIT}) as run:

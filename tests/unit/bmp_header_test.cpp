@@ -46,6 +46,12 @@ std::vector<uint8_t> header(const Fields& f) {
     return bytes;
 }
 
+uint32_t readLittle(const std::vector<uint8_t>& bytes, size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; i--) value = value << 8 | bytes[at + i];
+    return value;
+}
+
 Fields with(void (*change)(Fields&)) {
     Fields f;
     change(f);
@@ -103,24 +109,16 @@ TEST(BmpHeader, TableOfHeaders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> bytes = header(c.fields);
-        BmpHeader got;
-        EXPECT_EQ(checkBmpHeader(bytes.data(), bytes.size(), c.fileSize, got), c.want);
-        if (c.want == BmpHeaderAccepted) {
-            EXPECT_EQ(got.width, c.fields.width);
-            EXPECT_EQ(got.height, c.fields.height);
-            EXPECT_EQ(got.bitsPerPixel, static_cast<int32_t>(c.fields.bits));
-            EXPECT_LE(got.pixelOffset + got.pixelBytes, c.fileSize);
-        }
+        EXPECT_EQ(checkBmpHeader(bytes.data(), bytes.size(), c.fileSize), c.want);
     }
 }
 
 TEST(BmpHeader, ShortOrForeignStartsAreRefused) {
     std::vector<uint8_t> bytes = header(Fields{});
-    BmpHeader got;
-    EXPECT_EQ(checkBmpHeader(bytes.data(), 0, 0, got), BmpTooShort);
-    EXPECT_EQ(checkBmpHeader(bytes.data(), BmpHeaderBytes - 1, 1000, got), BmpTooShort);
+    EXPECT_EQ(checkBmpHeader(bytes.data(), 0, 0), BmpTooShort);
+    EXPECT_EQ(checkBmpHeader(bytes.data(), BmpHeaderBytes - 1, 1000), BmpTooShort);
     bytes[1] = 'A';
-    EXPECT_EQ(checkBmpHeader(bytes.data(), bytes.size(), 1000, got), BmpNoMagic);
+    EXPECT_EQ(checkBmpHeader(bytes.data(), bytes.size(), 1000), BmpNoMagic);
 }
 
 TEST(BmpHeader, ShippedPicturesAreAccepted) {
@@ -129,11 +127,11 @@ TEST(BmpHeader, ShippedPicturesAreAccepted) {
         std::ifstream in(std::string(CUBEWELL_SOURCE_DIR) + "/data/" + name, std::ios::binary);
         std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GT(file.size(), BmpHeaderBytes);
-        BmpHeader got;
-        EXPECT_EQ(checkBmpHeader(file.data(), file.size(), file.size(), got), BmpHeaderAccepted);
-        EXPECT_EQ(got.width, 256);
-        EXPECT_EQ(got.height, 256);
-        EXPECT_EQ(got.bitsPerPixel, 24);
+        EXPECT_EQ(checkBmpHeader(file.data(), file.size(), file.size()), BmpHeaderAccepted);
+        // The pictures are the 256 x 256 at 24 bits the texture upload is made for.
+        EXPECT_EQ(readLittle(file, 18, 4), 256u);
+        EXPECT_EQ(readLittle(file, 22, 4), 256u);
+        EXPECT_EQ(readLittle(file, 28, 2), 24u);
     }
 }
 

@@ -1,6 +1,6 @@
 // The documented drawing of the settled cubes: a filled pass in layer
 // colours, then a white outline pass, both over every cube.
-#include "render/reference_settled_cubes.h"
+#include "support/reference_settled_cubes.h"
 
 #include <GL/gl.h>
 
