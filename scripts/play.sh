@@ -4,7 +4,7 @@
 set -eu
 
 cd "$(dirname "$0")/.."
-sh scripts/install_packages.sh
+sh scripts/install_packages.sh play
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2 --target cubewell
 exec ./build/cubewell --nofullscreen

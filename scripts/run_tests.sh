@@ -8,7 +8,7 @@
 set -eu
 
 cd "$(dirname "$0")/.."
-sh scripts/install_packages.sh
+sh scripts/install_packages.sh test
 
 # Two cores: two build jobs and two tests at a time. Every program test starts
 # its own X server; the drawing tests share the one of xvfb-run, serially.
