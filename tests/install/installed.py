@@ -42,6 +42,7 @@ INSTALLED_FILES = sorted([
     "share/games/cubewell/RowDone.wav",
     "share/games/cubewell/res.dat",
     "share/man/man6/cubewell.6.gz",
+    "share/metainfo/org.example.cubewell.metainfo.xml",
 ] + ["share/icons/hicolor/%dx%d/apps/cubewell.png" % (n, n) for n in (16, 32, 48, 64, 128, 256)])
 EXECUTABLES = {"games/cubewell", "lib/cubewell/cubewell"}
 ASSETS = ["BlockHit.wav", "Font.bmp", "LastRow.wav", "MenuTex.bmp", "RowDone.wav"]
