@@ -46,10 +46,15 @@ def members(deb, into):
     for member in sorted(glob.glob(os.path.join(into, "*.tar.*"))):
         listing += subprocess.run(["tar", "tvf", member], capture_output=True,
                                   text=True).stdout
+    for part in ("control", "md5sums"):
+        listing += subprocess.run(["dpkg-deb", "-I", deb, part], capture_output=True,
+                                  text=True).stdout
     return listing
 
 
 class Reproducible(unittest.TestCase):
+    maxDiff = None
+
     def test_a_second_build_elsewhere_and_later_makes_the_same_package(self):
         work = tempfile.mkdtemp(prefix="cubewell-again-")
         try:
