@@ -25,7 +25,9 @@ run_suite() {
         xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j"$JOBS" --timeout 900)
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests are switched on explicitly: the play command builds in build/ too,
+# without them.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBEWELL_TESTS=ON
 
 # Leak detection is off: Mesa's llvmpipe, the X libraries and SDL keep
 # allocations for the whole process by design and free them never, so
