@@ -31,15 +31,6 @@ void resizeWindow(int32_t width, int32_t height) {
     resizeView(width, height);
 }
 
-void setKey(SDLKey key, int32_t down) {
-    // A symbol outside the table (none should come from SDL 1.2) is dropped
-    // rather than written past the table's end.
-    int32_t sym = static_cast<int32_t>(key);
-    if (sym >= 0 && sym < KeyCount) {
-        keys.down[sym] = down;
-    }
-}
-
 }  // namespace
 
 uint32_t ticksBetween(uint32_t previous, uint32_t now) {
@@ -50,8 +41,8 @@ uint32_t ticksBetween(uint32_t previous, uint32_t now) {
 
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_KEYDOWN: setKey(event.key.keysym.sym, 1); break;
-    case SDL_KEYUP: setKey(event.key.keysym.sym, 0); break;
+    case SDL_KEYDOWN: setKeyDown(keys, static_cast<int32_t>(event.key.keysym.sym), true); break;
+    case SDL_KEYUP: setKeyDown(keys, static_cast<int32_t>(event.key.keysym.sym), false); break;
     case SDL_QUIT: quitRequested = 1; break;
     case SDL_VIDEORESIZE: resizeWindow(event.resize.w, event.resize.h); break;
     default: break;
@@ -79,6 +70,7 @@ int mainLoop() {
         frameDelta = ticksBetween(lastTicks, now);
         lastTicks = now;
         renderFrame();
+        clearPresses(keys);
     }
     shutdownVideo();
     return 1;

@@ -17,9 +17,10 @@ void appendCharacter(NameInput& entry, char c) {
 }
 
 // Shift is read as a level, not a press: it only changes the letters typed
-// while it is held. Caps lock is not consulted.
+// while it is held, or tapped with them since the last frame. Caps lock is not
+// consulted.
 bool shiftHeld(const KeyTable& keys) {
-    return keys.down[KeyRightShift] != 0 || keys.down[KeyLeftShift] != 0;
+    return keyHeld(keys, KeyRightShift) || keyHeld(keys, KeyLeftShift);
 }
 
 // Presses that arrive within one frame are appended in scan order, letters

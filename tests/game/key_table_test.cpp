@@ -1,6 +1,9 @@
 // The edge-triggered key convention every screen shares.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "game/key_table.h"
 
 namespace {
@@ -46,13 +49,64 @@ TEST(KeyFires, LatchStaysUntilATestSeesTheRelease) {
     EXPECT_TRUE(keyFires(keys, KeySpace));
 }
 
-TEST(KeyFires, PressAndReleaseBetweenFramesIsUnseen) {
+// One frame's key events, then what the frame's test of the key gives, for
+// the frames that follow (clearPresses between them, as the loop does).
+struct TapCase {
+    const char* name;
+    std::vector<bool> events;  // true: key-down, false: key-up
+    std::vector<bool> fires;   // one entry per frame
+};
+
+TEST(KeyFires, PressesBetweenFramesAreNeverLost) {
+    const TapCase cases[] = {
+        {"tap shorter than a frame", {true, false}, {true, false, false}},
+        {"press held across frames", {true}, {true, false, false}},
+        {"two taps in one frame fire once", {true, false, true, false}, {true, false}},
+        {"release alone", {false}, {false, false}},
+        {"no events", {}, {false}},
+    };
+    for (const TapCase& c : cases) {
+        KeyTable keys;
+        for (bool down : c.events) {
+            setKeyDown(keys, KeyReturn, down);
+        }
+        for (size_t frame = 0; frame < c.fires.size(); ++frame) {
+            EXPECT_EQ(keyFires(keys, KeyReturn), c.fires[frame])
+                << c.name << ", frame " << frame;
+            clearPresses(keys);
+        }
+        EXPECT_EQ(keys.latch[KeyReturn], keys.down[KeyReturn]) << c.name;
+    }
+}
+
+TEST(KeyFires, TapAfterTheLatchClearedFiresAgain) {
     KeyTable keys;
-    // The event pass takes the key-down and the key-up before the frame runs.
-    keys.down[KeyReturn] = 1;
-    keys.down[KeyReturn] = 0;
-    EXPECT_FALSE(keyFires(keys, KeyReturn));
-    EXPECT_EQ(keys.latch[KeyReturn], 0);
+    setKeyDown(keys, KeyLeft, true);
+    setKeyDown(keys, KeyLeft, false);
+    EXPECT_TRUE(keyFires(keys, KeyLeft));
+    clearPresses(keys);
+    EXPECT_FALSE(keyFires(keys, KeyLeft));  // the release seen: latch cleared
+    clearPresses(keys);
+    setKeyDown(keys, KeyLeft, true);
+    setKeyDown(keys, KeyLeft, false);
+    EXPECT_TRUE(keyFires(keys, KeyLeft)) << "each tap moves once";
+}
+
+TEST(KeyHeld, TapCountsAsHeldForItsFrameOnly) {
+    KeyTable keys;
+    setKeyDown(keys, KeyLeftShift, true);
+    setKeyDown(keys, KeyLeftShift, false);
+    EXPECT_TRUE(keyHeld(keys, KeyLeftShift));
+    clearPresses(keys);
+    EXPECT_FALSE(keyHeld(keys, KeyLeftShift));
+}
+
+TEST(SetKeyDown, SymbolsOutsideTheTableAreDropped) {
+    KeyTable keys;
+    setKeyDown(keys, -1, true);
+    setKeyDown(keys, KeyCount, true);
+    KeyTable blank;
+    EXPECT_EQ(memcmp(&keys, &blank, sizeof keys), 0);
 }
 
 TEST(KeyFires, KeysAreIndependent) {

@@ -55,10 +55,17 @@ TEST_F(EventPass, KeysSetAndClearTheirDownEntry) {
     EXPECT_EQ(keys.latch[KeyLeft], 0) << "only the screens write latches";
 }
 
-TEST_F(EventPass, TapWithinOneEventPassIsNotSeen) {
+TEST_F(EventPass, TapWithinOneEventPassFiresOnce) {
+    // A press and its release both taken before the frame runs: the frame
+    // still sees the press, once.
     handleEvent(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
     handleEvent(keyEvent(SDL_KEYUP, SDLK_SPACE));
+    EXPECT_EQ(keys.down[KeySpace], 0);
+    EXPECT_TRUE(keyFires(keys, KeySpace));
+    EXPECT_FALSE(keyFires(keys, KeySpace)) << "a second screen in the same frame";
+    clearPresses(keys);
     EXPECT_FALSE(keyFires(keys, KeySpace));
+    EXPECT_EQ(keys.latch[KeySpace], 0) << "the next frame sees the release";
 }
 
 TEST_F(EventPass, SymbolOutsideTheTableIsIgnored) {

@@ -65,6 +65,17 @@ TEST_F(NameEntryTest, ShiftMakesCapitalsButLeavesDigits) {
     }
 }
 
+TEST_F(NameEntryTest, ShiftAndLetterTappedWithinOneFrameMakeACapital) {
+    // Shift-j typed faster than a frame: all four events come before the
+    // frame looks, and it must still see both presses.
+    for (int32_t sym : {int32_t{KeyLeftShift}, int32_t{'j'}}) setKeyDown(keys, sym, true);
+    for (int32_t sym : {int32_t{'j'}, int32_t{KeyLeftShift}}) setKeyDown(keys, sym, false);
+    nameEntryInput(entry, keys, table, score, screen);
+    clearPresses(keys);
+    nameEntryInput(entry, keys, table, score, screen);
+    EXPECT_EQ(name(), "J");
+}
+
 TEST_F(NameEntryTest, BackspaceOnAnEmptyNameDoesNothing) {
     frame({KeyBackspace});
     EXPECT_EQ(entry.nameLength, 0);
