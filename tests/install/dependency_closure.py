@@ -22,7 +22,7 @@ def names(field):
     for relation in re.split(r"[,|]", field):
         relation = relation.strip()
         if relation:
-            found.append(re.split(r"[\s(:]", relation, 1)[0])
+            found.append(re.split(r"[\s(:]", relation, maxsplit=1)[0])
     return found
 
 
