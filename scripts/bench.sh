@@ -6,7 +6,7 @@ set -eu
 
 cd "$(dirname "$0")/.."
 sh scripts/install_packages.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBEWELL_TESTS=ON
 cmake --build build -j2 --target frame_bench
 export SDL_AUDIODRIVER=dummy
 exec xvfb-run -a -s "-screen 0 1280x1024x24" ./build/bench/frame_bench "$@"

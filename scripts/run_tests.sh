@@ -8,7 +8,7 @@
 set -eu
 
 cd "$(dirname "$0")/.."
-sh scripts/install_packages.sh
+sh scripts/install_packages.sh test
 
 # Two cores: two build jobs and two tests at a time. Every program test starts
 # its own X server; the drawing tests share one, serially, started here.
@@ -55,7 +55,9 @@ run_suite() {
 
 start_xvfb
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests are switched on explicitly: the play command builds in build/ too,
+# without them.
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBEWELL_TESTS=ON
 
 # Leak detection is off: Mesa's llvmpipe, the X libraries and SDL keep
 # allocations for the whole process by design and free them never, so

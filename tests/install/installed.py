@@ -2,6 +2,8 @@
 player who is not root, what a tree looks like on disk, and a player's way
 through the installed game.
 
+An installed launcher stays the game's parent (see LauncherRun).
+
 The tests run with CUBEWELL_BUILD (the build directory), CMAKE_COMMAND and
 CPACK_COMMAND set, and tests/program on PYTHONPATH for the program harness;
 CTest sets all of them.
@@ -14,11 +16,12 @@ user.
 
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import tempfile
 
-from harness import CubewellRun
+from harness import CubewellRun, wait_until
 from test_screens import (high_scores_shown, menu_shown, name_entry_shown, play_to_the_end,
                           press, type_name, wait_screen)
 
@@ -41,7 +44,9 @@ INSTALLED_FILES = sorted([
     "share/games/cubewell/MenuTex.bmp",
     "share/games/cubewell/RowDone.wav",
     "share/games/cubewell/res.dat",
+    "share/lintian/overrides/cubewell",
     "share/man/man6/cubewell.6.gz",
+    "share/metainfo/org.example.cubewell.metainfo.xml",
 ] + ["share/icons/hicolor/%dx%d/apps/cubewell.png" % (n, n) for n in (16, 32, 48, 64, 128, 256)])
 EXECUTABLES = {"games/cubewell", "lib/cubewell/cubewell"}
 ASSETS = ["BlockHit.wav", "Font.bmp", "LastRow.wav", "MenuTex.bmp", "RowDone.wav"]
@@ -53,6 +58,98 @@ SMALL_PIT_KEYS = (["Down", "Left", "Down", "Left", "Down"] + ["Left"] * 5
 SMALL_PIT = "3\n3\n6\n3\n1\n0\n1\n"  # height, width, depth, level, set, sound, guide
 # Down past the last line stops on it: "Quit", wherever the cursor was.
 TO_QUIT = ["Down"] * 10 + ["Return"]
+
+
+class LauncherRun(CubewellRun):
+    """A run of an installed launcher. The launcher starts the game as its
+    child and stays, to keep the game's standard error and report a failed
+    start, so the window, the memory map and a kill are the game's own
+    process's: a descendant of the launcher that runs the installed
+    program."""
+
+    def game_pid(self):
+        """The game's process id, or None while there is none (yet)."""
+        children = {}
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            children.setdefault(parent, []).append(int(entry))
+        pending = list(children.get(self.process.pid, []))
+        while pending:
+            pid = pending.pop()
+            try:
+                if os.readlink("/proc/%d/exe" % pid).endswith("/lib/cubewell/cubewell"):
+                    return pid
+            except OSError:
+                pass
+            pending += children.get(pid, [])
+        return None
+
+    def wait_for_window(self, timeout=30):
+        def find():
+            game = self.game_pid()
+            found = game and self.xdotool("search", "--onlyvisible", "--pid", game,
+                                          check=False).split()
+            return (game, found) if found else None
+
+        game, found = wait_until(
+            "the game's window to be mapped", find, timeout,
+            seen=lambda: "game process %s, no visible window of it" % self.game_pid(),
+            gone=self.why_ended)
+        self.game = game
+        self.window = int(found[-1])
+        self._focus()
+        return self.window
+
+    def cleanup(self):
+        if self.running():
+            game = self.game_pid()
+            if game:
+                os.kill(game, signal.SIGKILL)
+        super().cleanup()
+
+
+DIALOG_TOOLS = ("zenity", "kdialog", "xmessage")
+
+
+class DialogTools:
+    """Stand-ins for the dialog tools the launcher may call, each recording
+    its arguments and standard input. `fakes` is the directory that holds the
+    given ones; `path` is a PATH with them and every other command of the
+    system (through links) but no real dialog tool."""
+
+    RECORDER = '#!/bin/sh\n{ printf "%%s\\n" "$@"; cat; } > "%s/$(basename "$0").$$"\n'
+
+    def __init__(self, present):
+        self.top = tempfile.mkdtemp(prefix="cubewell-tools-")
+        os.chmod(self.top, 0o755)
+        self.fakes, system, self.record = (os.path.join(self.top, name)
+                                           for name in ("fakes", "system", "calls"))
+        for path in (self.fakes, system, self.record):
+            os.mkdir(path)
+        os.chmod(self.record, 0o777)  # the player's tool writes there
+        for name in present:
+            tool = os.path.join(self.fakes, name)
+            with open(tool, "w") as f:
+                f.write(self.RECORDER % self.record)
+            os.chmod(tool, 0o755)
+        for directory in ("/usr/local/bin", "/usr/bin", "/bin", "/usr/sbin", "/sbin"):
+            for name in os.listdir(directory) if os.path.isdir(directory) else []:
+                link = os.path.join(system, name)
+                if name not in DIALOG_TOOLS and not os.path.lexists(link):
+                    os.symlink(os.path.join(directory, name), link)
+        self.path = self.fakes + os.pathsep + system
+
+    def calls(self):
+        """(tool, its arguments and standard input as text) for each call."""
+        return [(name.split(".")[0], read(os.path.join(self.record, name)))
+                for name in sorted(os.listdir(self.record))]
+
+    def remove(self):
+        shutil.rmtree(self.top)
 
 
 def as_player(command):
@@ -152,9 +249,11 @@ def journey(test, command, tree, env=None):
     player = os.path.join(home, ".local", "share", "cubewell")
     settings = os.path.join(player, "data", "settings.dat")
     before = snapshot(tree)
+    tools = DialogTools(DIALOG_TOOLS)
     env = dict(env or {}, HOME=home, XDG_DATA_HOME=None)
+    env["PATH"] = tools.fakes + os.pathsep + env.get("PATH", os.environ["PATH"])
     try:
-        with CubewellRun(command=as_player(command), cwd=workdir, env=env) as run:
+        with LauncherRun(command=as_player(command), cwd=workdir, env=env) as run:
             run.wait_for_window()
             wait_screen(run, menu_shown)
             press(run, *SMALL_PIT_KEYS)
@@ -164,7 +263,7 @@ def journey(test, command, tree, env=None):
 
         # XDG_DATA_HOME, when set, is where the player's directory is.
         env["XDG_DATA_HOME"] = os.path.join(home, ".local", "share")
-        with CubewellRun(command=as_player(command), cwd=workdir, env=env) as run:
+        with LauncherRun(command=as_player(command), cwd=workdir, env=env) as run:
             run.wait_for_window()
             shot = play_to_the_end(run)
             test.assertTrue(name_entry_shown(shot), "a first score enters the empty table")
@@ -185,6 +284,10 @@ def journey(test, command, tree, env=None):
         test.assertTrue(read(os.path.join(player, "log.txt")).startswith("Logging Started"))
         test.assertEqual(os.listdir(workdir), [])
         test.assertEqual(snapshot(tree), before)
+        # A game that ended well shows no dialog, and its standard error is kept.
+        test.assertEqual(tools.calls(), [])
+        test.assertEqual(read(os.path.join(player, "stderr.txt")), run.stderr)
     finally:
+        tools.remove()
         remove_tree(home)
         remove_tree(workdir)

@@ -3,17 +3,22 @@ read-only: the files it lays out, their checkers, and the launcher, played
 through under Xvfb from an unrelated directory and driven into its errors
 and into player directories left in every state."""
 
+import datetime
 import os
+import pty
+import re
 import subprocess
 import unittest
+from xml.etree import ElementTree
 
 from harness import CubewellRun, scaled
-from installed import (ASSETS, EXECUTABLES, INSTALLED_FILES, as_player, files_under,
-                       give_to_player, install_tree, journey, player_owned_dir, read,
-                       remove_tree, snapshot)
+from installed import (ASSETS, EXECUTABLES, INSTALLED_FILES, DialogTools, LauncherRun,
+                       as_player, files_under, give_to_player, install_tree, journey,
+                       player_owned_dir, read, remove_tree, snapshot)
 from test_screens import menu_shown, wait_screen
 
 PREFIX = None
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def setUpModule():
@@ -29,7 +34,7 @@ def launcher():
     return os.path.join(PREFIX, "games", "cubewell")
 
 
-def launch(env, command=None, cwd=None):
+def launch(env, command=None, cwd=None, stderr=subprocess.PIPE):
     """Runs the launcher as the player with no display, so the game, once
     started, stops at once with a video failure: enough to see what the
     launcher prepared and whether it started the game."""
@@ -39,8 +44,8 @@ def launch(env, command=None, cwd=None):
     full_env["SDL_AUDIODRIVER"] = "dummy"
     full_env.update({name: value for name, value in env.items() if value is not None})
     return subprocess.run(as_player(command or [launcher()]), env=full_env, cwd=cwd or "/",
-                          stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                          timeout=scaled(60))
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=stderr,
+                          text=True, timeout=scaled(60))
 
 
 def game_started(result):
@@ -66,6 +71,29 @@ class InstalledFiles(unittest.TestCase):
             with self.subTest(checker[0]):
                 result = subprocess.run(checker, input=given, capture_output=True)
                 self.assertEqual((result.returncode, result.stdout + result.stderr), (0, b""))
+
+    def test_appstream_metainfo_is_valid_and_gives_the_changelogs_release(self):
+        metainfo = os.path.join(PREFIX, "share", "metainfo", "org.example.cubewell.metainfo.xml")
+        # Notes ("I:") are allowed; errors and warnings are not.
+        result = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                                capture_output=True, text=True)
+        complaints = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertEqual((result.returncode, complaints), (0, []), result.stdout)
+
+        root = ElementTree.parse(metainfo).getroot()
+        self.assertEqual(root.findtext("launchable"), "cubewell.desktop")
+        for part in ("summary", "description/p"):
+            self.assertTrue(root.findtext(part, "").strip(), part)
+        self.assertEqual(root.find("content_rating").get("type"), "oars-1.1")
+        with open(os.path.join(SOURCE, "packaging", "changelog")) as f:
+            head = f.readline()
+            trailer = next(line for line in f if line.startswith(" -- "))
+        version = re.match(r"cubewell \(([^)]+)\)", head).group(1)
+        date = datetime.datetime.strptime(trailer.split(">  ", 1)[1].strip(),
+                                          "%a, %d %b %Y %H:%M:%S %z")
+        releases = root.findall("releases/release")
+        self.assertEqual([(r.get("version"), r.get("date")) for r in releases[:1]],
+                         [(version, date.strftime("%Y-%m-%d"))])
 
 
 class PlayerJourney(unittest.TestCase):
@@ -153,7 +181,7 @@ class PlayerDirectory(unittest.TestCase):
             remove_tree(elsewhere)
         self.assertTrue(game_started(result), result.stderr)
         self.assertIn("Video initialization failed", result.stderr)
-        self.assertEqual(sorted(os.listdir(self.player)), ["data", "log.txt"])
+        self.assertEqual(sorted(os.listdir(self.player)), ["data", "log.txt", "stderr.txt"])
         self.assertEqual(sorted(os.listdir(os.path.join(self.player, "data"))),
                          sorted(ASSETS + ["res.dat"]))
         for name in ASSETS:
@@ -206,6 +234,73 @@ class PlayerDirectory(unittest.TestCase):
         self.assertEqual(read(self.data("res.dat")), "640\n480\n")
 
 
+class FailedStart(unittest.TestCase):
+    """A start that fails (here: no display). With no terminal on standard
+    error, as from a desktop menu, the first of zenity, kdialog and xmessage
+    there is shows the end of the game's standard error; in every case the
+    player's stderr.txt keeps it, and the game's messages reach the
+    launcher's standard error as the game wrote them."""
+
+    # (case, the dialog tools on PATH, standard error a terminal, the tool
+    # that must show the message)
+    CASES = [
+        ("all three tools", ["zenity", "kdialog", "xmessage"], False, "zenity"),
+        ("no zenity", ["kdialog", "xmessage"], False, "kdialog"),
+        ("xmessage alone", ["xmessage"], False, "xmessage"),
+        ("no tool", [], False, None),
+        ("from a terminal", ["zenity", "kdialog", "xmessage"], True, None),
+    ]
+
+    def start(self, base, tools, terminal):
+        """Runs the launcher with no display; returns its status and what
+        reached its standard error."""
+        env = {"XDG_DATA_HOME": base, "PATH": tools.path}
+        if not terminal:
+            result = launch(env)
+            return result.returncode, result.stderr
+        leader, follower = pty.openpty()
+        try:
+            result = launch(env, stderr=follower)
+        finally:
+            os.close(follower)
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(leader, 4096)
+            except OSError:  # EIO: the terminal's last writer has gone
+                break
+            if not chunk:
+                break
+            seen += chunk
+        os.close(leader)
+        return result.returncode, seen.decode().replace("\r\n", "\n")
+
+    def test_the_end_of_standard_error_is_shown_and_kept(self):
+        for case, present, terminal, shown_by in self.CASES:
+            with self.subTest(case):
+                base = player_owned_dir("cubewell-base-")
+                tools = DialogTools(present)
+                try:
+                    status, stderr = self.start(base, tools, terminal)
+                    self.assertEqual(status, 1, stderr)
+                    self.assertTrue(stderr.startswith("Video initialization failed: "), stderr)
+                    self.assertTrue(stderr.endswith("Quitting with error code 1"), stderr)
+                    kept = os.path.join(base, "cubewell", "stderr.txt")
+                    self.assertEqual(read(kept), stderr)
+                    self.assertEqual(sorted(os.listdir(os.path.join(base, "cubewell"))),
+                                     ["data", "log.txt", "stderr.txt"])
+                    calls = tools.calls()
+                    self.assertEqual([tool for tool, _ in calls],
+                                     [shown_by] if shown_by else [])
+                    if shown_by:
+                        text = calls[0][1]
+                        for part in ("status 1", stderr, kept):
+                            self.assertIn(part, text)
+                finally:
+                    tools.remove()
+                    remove_tree(base)
+
+
 class ReplayArguments(unittest.TestCase):
     def test_a_relative_replay_file_is_taken_from_where_the_launcher_started(self):
         base = player_owned_dir("cubewell-base-")
@@ -254,8 +349,8 @@ class TwoLaunchers(unittest.TestCase):
         home = player_owned_dir("cubewell-home-")
         try:
             env = {"HOME": home, "XDG_DATA_HOME": None}
-            with CubewellRun(command=as_player([launcher()]), cwd=home, env=env) as first, \
-                    CubewellRun(command=as_player([launcher()]), cwd=home, env=env) as second:
+            with LauncherRun(command=as_player([launcher()]), cwd=home, env=env) as first, \
+                    LauncherRun(command=as_player([launcher()]), cwd=home, env=env) as second:
                 for run in (first, second):
                     run.wait_for_window()
                     wait_screen(run, menu_shown)
