@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "app/globals.h"
 #include "app/program_host.h"
 #include "game/game.h"
+#include "game/replay_recorder.h"
 #include "game/screen_state.h"
 #include "platform/data_path.h"
 #include "platform/log.h"
@@ -14,9 +17,26 @@
 #include "render/scene.h"
 #include "render/texture.h"
 #include "screens/help.h"
+#include "screens/high_score_replays.h"
+#include "screens/replay_file.h"
+#include "screens/replay_watch.h"
 #include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
+
+namespace {
+
+// --replay FILE: the replay is watched first, then the menu follows.
+void watchReplayArgument() {
+    if (replayToWatch == nullptr) return;
+    if (startWatching(replayWatch, replayToWatch, MenuScreen, screenState) == 0) {
+        Replay replay;
+        fprintf(stderr, "cubewell: %s: %s\n", replayToWatch,
+                loadReplay(replayToWatch, replay).what.c_str());
+    }
+}
+
+}  // namespace
 
 void loadResources() {
     // A 3 x 3 x 11 pit at level 9 with the Flat set, not in progress: the
@@ -41,37 +61,66 @@ void loadResources() {
     menu.initMenu(*game);
     logWriteFlush(appLog, "Loading High Scores....\n");
     highScoreTable.loadHighScores(dataPath("HiScores.dat").c_str());
+    highScoreReplays.loadIndex(highScoreTable);
     screenState = MenuScreen;
+    watchReplayArgument();
 }
+
+namespace {
+
+// Return on name entry puts the score into the table and shows the table:
+// the game's replay is then kept with the new entry.
+void nameEntryWithReplay() {
+    const int32_t place = highScoreTable.highScoreRank(game->score);
+    nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets);
+    if (screenState == HighScores && place >= 0 && replayRecorder.ended() &&
+        replayRecorder.replay().score == game->score) {
+        highScoreReplays.keep(highScoreTable, place, replayRecorder.replay());
+    }
+}
+
+}  // namespace
 
 void runScreenWork() {
     switch (screenState) {
     case Playing:
-        game->handlePlayInput(keys);
-        game->advanceFall(frameDelta);
+        replayRecorder.playFrame(*game, keys, frameDelta);
         // Tested after the fall step: Escape in the frame a game ends still
         // leads to the menu. The game stays in progress to be resumed.
-        if (keyFires(keys, KeyEscape)) screenState = MenuScreen;
+        if (keyFires(keys, KeyEscape)) {
+            screenState = MenuScreen;
+            replayRecorder.pause();
+        }
         break;
     case MenuScreen:
         menu.drawMenu(keys, *game, screenState, quitRequested, drawAssets);
         break;
     case HighScores:
         drawHighScores(highScoreTable, keys, screenState, drawAssets);
+        tableReplayInput(replayWatch, highScoreReplays, keys, screenState);
         break;
     case NameEntry:
-        nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets);
+        nameEntryWithReplay();
         break;
     case Help:
         drawHelp(helpPage, keys, screenState, drawAssets);
+        break;
+    case WatchingReplay:
+        watchReplayFrame(replayWatch, keys, frameDelta, screenState);
         break;
     default:
         break;  // an unknown screen shows the scene alone
     }
 }
 
+// While a replay is watched, its game is the scene, and its pit's grid is
+// compiled; the game's own grid comes back when the watching ends.
 void renderFrame() {
-    drawScene(*game, drawAssets);
+    drawScene(screenState == WatchingReplay ? replayWatch.scene() : *game, drawAssets);
+    const int32_t screenBefore = screenState;
     runScreenWork();
+    if (screenBefore == WatchingReplay && screenState != WatchingReplay) {
+        programHost().compileGrid(game->pit);
+    }
     SDL_GL_SwapBuffers();
 }

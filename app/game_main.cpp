@@ -8,6 +8,8 @@
 
 #include "app/globals.h"
 #include "app/main_loop.h"
+#include "app/program_host.h"
+#include "app/replay_options.h"
 #include "platform/log.h"
 #include "platform/resolution_file.h"
 
@@ -18,6 +20,7 @@ void applyArguments(int argc, char** argv) {
             fullscreen = 0;
         }
     }
+    replayToWatch = replayArgument(argc, argv);
 }
 
 int gameMain(int argc, char** argv) {
@@ -30,7 +33,7 @@ int gameMain(int argc, char** argv) {
     loadResolution(screenWidth, screenHeight);
     // Seeded once here, not at every new piece: seeding from the clock at
     // each spawn would deal the same piece again within one second.
-    srand(static_cast<unsigned>(time(nullptr)));
+    programRandom().reseed(static_cast<uint32_t>(time(nullptr)));
     mainLoop();
     return 1;
 }

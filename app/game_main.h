@@ -5,5 +5,6 @@
 int gameMain(int argc, char** argv);
 
 // Applies the command line: every exact "--nofullscreen" prints "No
-// fullscreen" and selects windowed mode; every other argument is ignored.
+// fullscreen" and selects windowed mode; the file after "--replay" is watched
+// first; every other argument is ignored.
 void applyArguments(int argc, char** argv);

@@ -1,13 +1,16 @@
 // The program-wide instances, defined together so a reader finds them here.
 #include "app/globals.h"
 
+#include "game/replay_recorder.h"
 #include "game/screen_state.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "screens/high_score_replays.h"
 #include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
+#include "screens/replay_watch.h"
 
 int32_t screenWidth = 640;
 int32_t screenHeight = 480;
@@ -30,3 +33,7 @@ Audio audio;
 Video video;
 NameInput nameInput;
 int32_t helpPage = 1;
+ReplayRecorder replayRecorder;
+HighScoreReplays highScoreReplays;
+ReplayWatch replayWatch;
+const char* replayToWatch = nullptr;

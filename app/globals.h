@@ -15,6 +15,9 @@ struct Audio;
 struct Video;
 struct Log;
 struct NameInput;
+class ReplayRecorder;
+struct HighScoreReplays;
+struct ReplayWatch;
 
 extern int32_t screenWidth;   // window size from data/res.dat; not updated on resize
 extern int32_t screenHeight;
@@ -36,4 +39,8 @@ extern Sound sndRowDone;
 extern Audio audio;
 extern Video video;
 extern NameInput nameInput;    // the name typed so far; empty whenever its screen opens
-extern int32_t helpPage;       // the help page shown, 1..4; back to 1 when Space leaves
+extern int32_t helpPage;
+extern ReplayRecorder replayRecorder;      // the game in play, from its New Game to its end
+extern HighScoreReplays highScoreReplays;  // the replays kept with the table's entries
+extern ReplayWatch replayWatch;            // the replay being watched, if any
+extern const char* replayToWatch;          // the file after --replay, or null       // the help page shown, 1..4; back to 1 when Space leaves

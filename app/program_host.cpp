@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "game/replay_recorder.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "render/grid.h"
@@ -27,6 +28,14 @@ public:
     void logLine(const char* text) override { logWriteFlush(appLog, "%s", text); }
     void print(const char* text) override { fputs(text, stdout); }
     void flushOutput() override { fflush(stdout); }
+    // Each game's seed is the next number of the sequence the last one
+    // left, so the generator is seeded from the clock once per start of the
+    // program and every game still starts from a seed its replay can hold.
+    void newGameStarting() override {
+        const uint32_t seed = static_cast<uint32_t>(programRandom().next());
+        programRandom().reseed(seed);
+        replayRecorder.newGame(seed);
+    }
 };
 
 }  // namespace
@@ -36,8 +45,8 @@ GameHost& programHost() {
     return host;
 }
 
-RandomSource& programRandom() {
+SeededRandom& programRandom() {
     // gameMain seeds it once from the clock before the main loop starts.
-    static StdRandom random;
+    static SeededRandom random;
     return random;
 }

@@ -2,8 +2,8 @@
 // the screen state, the grid list, the log and standard output.
 #pragma once
 #include "game/game_host.h"
-#include "game/random_source.h"
+#include "game/seeded_random.h"
 
 GameHost& programHost();
-// The standard generator, seeded once from the clock at start-up.
-RandomSource& programRandom();
+// The rules' generator, seeded once from the clock at start-up.
+SeededRandom& programRandom();

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "fixed_random.h"
 #include "game/game.h"
 #include "game/game_recorder.h"
+#include "game/seeded_random.h"
 #include "measure.h"
 
 namespace {
@@ -77,7 +77,7 @@ void moveToBestColumn(Game& game) {
 
 FallStepCost measureFallStep(double ms) {
     CountingHost host;
-    FixedRandom random(7);
+    SeededRandom random(7);
     Game game(host, random, 7, 7, 18, 9, Simple);
     game.soundOn = 1;  // the host counts landings and clears by their sounds
     FallStepCost cost;

@@ -1,4 +1,4 @@
-// The timed frames: empty, play, menu, worst and its reference drawing.
+// The timed frames: empty, play, menu, help, worst and its reference drawing.
 #include "frame_cases.h"
 
 #include <GL/gl.h>
@@ -7,9 +7,9 @@
 #include "app/frame.h"
 #include "app/globals.h"
 #include "app/program_host.h"
-#include "fixed_random.h"
 #include "game/game.h"
 #include "game/screen_state.h"
+#include "game/seeded_random.h"
 #include "game/worst_pit.h"
 #include "render/grid.h"
 #include "support/reference_settled_cubes.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-FixedRandom fixedRandom(1);
+SeededRandom pieces(1);
 
 // Every case's game shares the one grid list, so entering a case compiles
 // the grid of its pit, as a new game does.
@@ -42,8 +42,8 @@ void referenceFrame() {
 std::vector<FrameCase> frameCases() {
     // The start-up scene the menu is drawn over, as loadResources made it.
     static Game* startUpScene = game;
-    static Game play(programHost(), fixedRandom, 4, 4, 11, 3, Flat);
-    static Game worst(programHost(), fixedRandom, 4, 4, 11, 3, Flat);
+    static Game play(programHost(), pieces, 4, 4, 11, 3, Flat);
+    static Game worst(programHost(), pieces, 4, 4, 11, 3, Flat);
     play.restartGame(4, 4, 11, 3, Flat);
     makeWorstPit(worst);
     return {
@@ -57,6 +57,13 @@ std::vector<FrameCase> frameCases() {
         {"play", [] { show(play, Playing); }, renderFrame},
         // The menu over the start-up scene.
         {"menu", [] { show(*startUpScene, MenuScreen); }, renderFrame},
+        // Help page 1 over the start-up scene: the most text a screen shows.
+        {"help",
+         [] {
+             show(*startUpScene, Help);
+             helpPage = 1;
+         },
+         renderFrame},
         // 7 x 7 x 18, layers 2-17 full but one hole each; then the same
         // picture with the settled cubes drawn as documented.
         {"worst", [] { show(worst, Playing); }, renderFrame},

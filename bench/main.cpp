@@ -1,7 +1,9 @@
 // The frame benchmark: frames of the real drawing code timed in interleaved
-// rounds, the fall step, and start-up beside a minimal SDL program.
+// rounds, the fall step, start-up beside a minimal SDL program, and the real
+// game left idle in its menu.
 //
-//   frame_bench [--rounds N] [--frames N] [--startups N] [--only CASE]
+//   frame_bench [--rounds N] [--frames N] [--startups N] [--idle-runs N]
+//               [--only CASE]
 //
 // After its own rounds it runs itself once more with --scaling-layer, which
 // keeps sdl12-compat's scaling in the window (as fullscreen draws) and times
@@ -36,6 +38,8 @@ struct Options {
     int frames = 30;
     int warmUp = 5;
     int startUps = 7;
+    int idleRuns = 3;
+    double idleSeconds = 3;
     std::string only;           // one frame case alone, for a profiler
     bool scalingLayer = false;  // the frames alone, through sdl12-compat's scaling
 };
@@ -52,6 +56,8 @@ Options parseOptions(int argc, char** argv) {
             options.frames = atoi(argv[++i]);
         } else if (hasValue && strcmp(argv[i], "--startups") == 0) {
             options.startUps = atoi(argv[++i]);
+        } else if (hasValue && strcmp(argv[i], "--idle-runs") == 0) {
+            options.idleRuns = atoi(argv[++i]);
         } else if (hasValue && strcmp(argv[i], "--only") == 0) {
             options.only = argv[++i];
         }
@@ -59,6 +65,7 @@ Options parseOptions(int argc, char** argv) {
     if (options.rounds < 1) options.rounds = 1;
     if (options.frames < 1) options.frames = 1;
     if (options.startUps < 1) options.startUps = 1;
+    if (options.idleRuns < 0) options.idleRuns = 0;
     return options;
 }
 
@@ -138,6 +145,15 @@ StartUpTimes runStartUps(const Programs& programs, const Options& options) {
     return result;
 }
 
+std::vector<IdleMenu> runIdleMenus(const Programs& programs, const Options& options) {
+    std::vector<IdleMenu> runs;
+    for (int i = 0; i < options.idleRuns; i++) {
+        const IdleMenu run = gameIdleInMenu(programs, options.idleSeconds);
+        if (run.ok) runs.push_back(run);
+    }
+    return runs;
+}
+
 Programs programsBuilt() {
     return Programs{CUBEWELL_BINARY, MINIMAL_WINDOW_BINARY, FIRST_SWAP_PROBE, "data"};
 }
@@ -179,8 +195,10 @@ int main(int argc, char** argv) {
     }
     const FallStepCost fall = measureFallStep(2000);
     const StartUpTimes startUps = runStartUps(programs, options);
+    const std::vector<IdleMenu> idle = runIdleMenus(programs, options);
     printFrameReport(setting, frames);
     printProgramReport(frames, fall, startUps);
+    printIdleMenu(idle, options.idleSeconds);
     fflush(stdout);
     runThroughTheScalingLayer(options);
     return 0;

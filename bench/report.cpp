@@ -93,8 +93,9 @@ void printFrameReport(const RunSetting& setting, const std::vector<CaseTimes>& f
     printTarget("worst / empty", ratio(medianCpu(frames, "worst"), empty), "<=", 3);
     // The documented drawing has no target of its own: it shows what the cache saves.
     printContext("reference / empty", ratio(medianCpu(frames, "reference"), empty));
-    printTarget("menu / play", ratio(medianCpu(frames, "menu"), medianCpu(frames, "play")), "<=",
-                1.5);
+    const double menu = medianCpu(frames, "menu");
+    printTarget("help / menu", ratio(medianCpu(frames, "help"), menu), "<=", 1.2);
+    printTarget("menu / play", ratio(menu, medianCpu(frames, "play")), "<=", 1.2);
 }
 
 void printProgramReport(const std::vector<CaseTimes>& frames, const FallStepCost& fall,
@@ -106,9 +107,11 @@ void printProgramReport(const std::vector<CaseTimes>& frames, const FallStepCost
            static_cast<long long>(fall.games + 1));
     printStartUp(startUps);
     printTargetHeader();
+    const double minimalFrame = medianCpu(frames, "minimal, scaling off");
     printTarget("empty / minimal clear+swap, scaling off",
-                ratio(medianCpu(frames, "empty"), medianCpu(frames, "minimal, scaling off")), "<=",
-                1.2);
+                ratio(medianCpu(frames, "empty"), minimalFrame), "<=", 1.2);
+    printTarget("play / minimal clear+swap, scaling off", ratio(medianCpu(frames, "play"), minimalFrame),
+                "<=", 2.5);
     const StartUpRuns& game = startUps.game;
     const StartUpRuns& minimal = startUps.minimal;
     if (!game.cpu.empty() && !minimal.cpu.empty()) {
@@ -128,4 +131,24 @@ void printProgramReport(const std::vector<CaseTimes>& frames, const FallStepCost
                      ratio(spreadOf(game.peakKb).median, spreadOf(runs->peakKb).median));
     }
     printTarget("fall step, microseconds", fall.microseconds, "<", 2);
+}
+
+void printIdleMenu(const std::vector<IdleMenu>& runs, double seconds) {
+    if (runs.empty()) {
+        printf("\nThe menu left idle: no run reached its first swap.\n");
+        return;
+    }
+    std::vector<double> frames, cpu;
+    for (const IdleMenu& run : runs) {
+        frames.push_back(run.framesPerSecond);
+        cpu.push_back(run.cpuMsPerSecond);
+    }
+    const Spread f = spreadOf(frames), c = spreadOf(cpu);
+    printf("\nThe menu left idle for %.0f s after the first frame (cubewell --nofullscreen), "
+           "%zu runs:\n\n",
+           seconds, runs.size());
+    printf("| frames a second | q1-q3 | CPU ms a second | q1-q3 | CPU ms a frame |\n"
+           "|---|---|---|---|---|\n");
+    printf("| %.1f | %.1f-%.1f | %.1f | %.1f-%.1f | %.3f |\n", f.median, f.low, f.high, c.median,
+           c.low, c.high, f.median > 0 ? c.median / f.median : 0);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fall_step.h"
+#include "startup.h"
 
 struct RunSetting {
     int rounds, frames;
@@ -35,3 +36,5 @@ void printFrameReport(const RunSetting& setting, const std::vector<CaseTimes>& f
 // start-up, with their targets.
 void printProgramReport(const std::vector<CaseTimes>& frames, const FallStepCost& fall,
                         const StartUpTimes& startUps);
+// The game idle in its menu: frames and CPU a second, medians of the runs.
+void printIdleMenu(const std::vector<IdleMenu>& runs, double seconds);

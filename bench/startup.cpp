@@ -28,25 +28,55 @@ fs::path makeScratch() {
     return made != nullptr ? fs::path(made) : fs::path();
 }
 
+ChildRun runProbed(const std::string& program, const std::vector<std::string>& args,
+                   const fs::path& directory, const std::string& probe, const std::string& scaling,
+                   const std::string& idleSeconds) {
+    return runChild(program, args, directory.string(),
+                    {{"LD_PRELOAD", probe},
+                     {"CUBEWELL_PROBE_OUT", (directory / "probe.txt").string()},
+                     {"CUBEWELL_PROBE_IDLE_SECONDS", idleSeconds},
+                     {"SDL12COMPAT_OPENGL_SCALING", scaling}});
+}
+
 StartUp probeRun(const std::string& program, const std::vector<std::string>& args,
                  const fs::path& directory, const std::string& probe, const std::string& scaling) {
-    const fs::path out = directory / "probe.txt";
-    const ChildRun run = runChild(program, args, directory.string(),
-                                  {{"LD_PRELOAD", probe},
-                                   {"CUBEWELL_PROBE_OUT", out.string()},
-                                   {"SDL12COMPAT_OPENGL_SCALING", scaling}});
-    return readProbe(out, run);
+    const ChildRun run = runProbed(program, args, directory, probe, scaling, "");
+    return readProbe(directory / "probe.txt", run);
+}
+
+// A scratch directory with a copy of data/, as the game runs from; empty
+// when it could not be made.
+fs::path gameScratch(const Programs& programs) {
+    const fs::path scratch = makeScratch();
+    if (scratch.empty()) return scratch;
+    std::error_code error;
+    fs::copy(programs.dataDir, scratch / "data", error);
+    if (!error) return scratch;
+    fs::remove_all(scratch, error);
+    return fs::path();
 }
 
 }  // namespace
 
 StartUp gameStartUp(const Programs& programs) {
-    const fs::path scratch = makeScratch();
+    const fs::path scratch = gameScratch(programs);
     if (scratch.empty()) return StartUp{};
+    const StartUp result = probeRun(programs.game, {"--nofullscreen"}, scratch, programs.probe, "");
     std::error_code error;
-    fs::copy(programs.dataDir, scratch / "data", error);
-    StartUp result;
-    if (!error) result = probeRun(programs.game, {"--nofullscreen"}, scratch, programs.probe, "");
+    fs::remove_all(scratch, error);
+    return result;
+}
+
+IdleMenu gameIdleInMenu(const Programs& programs, double seconds) {
+    const fs::path scratch = gameScratch(programs);
+    if (scratch.empty()) return IdleMenu{};
+    const ChildRun run = runProbed(programs.game, {"--nofullscreen"}, scratch, programs.probe, "",
+                                   std::to_string(seconds));
+    IdleMenu result;
+    std::ifstream in(scratch / "probe.txt");
+    result.ok = run.status == 0 && static_cast<bool>(in >> result.framesPerSecond >>
+                                                     result.cpuMsPerSecond);
+    std::error_code error;
     fs::remove_all(scratch, error);
     return result;
 }

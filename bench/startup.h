@@ -32,3 +32,12 @@ struct ClearAndSwap {
 // The minimal program's own empty frame, with the scaling switch as given.
 ClearAndSwap minimalClearAndSwap(const Programs& programs, const std::string& scaling,
                                  int warmUp, int frames);
+
+struct IdleMenu {
+    double framesPerSecond = 0, cpuMsPerSecond = 0;
+    bool ok = false;
+};
+// The game as a player starts it in a window, left in the menu for the
+// given seconds after its first frame: the frames it drew and the CPU it
+// took a second, its renderer's threads included.
+IdleMenu gameIdleInMenu(const Programs& programs, double seconds);

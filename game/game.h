@@ -60,6 +60,7 @@ private:
 
 uint32_t fallIntervalForLevel(int32_t level);
 
-// The menu's "New Game": restart with the menu's values and log the start.
+// The menu's "New Game": tell the host, restart with the menu's values and log
+// the start.
 void startNewGame(Game& game, int32_t width, int32_t height, int32_t depth, int32_t level,
                   int32_t blockSet);

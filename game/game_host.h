@@ -24,4 +24,7 @@ public:
     virtual void print(const char* text) = 0;
     // Push earlier standard output out before a layer search.
     virtual void flushOutput() = 0;
+    // The menu's "New Game" is about to restart the game: the program seeds
+    // the pieces' generator for the new game and begins its replay.
+    virtual void newGameStarting() = 0;
 };

@@ -29,7 +29,6 @@ const TurnKey turnKeys[] = {
 // A move or turn that would leave the piece resting is taken back at once, so
 // a piece comes to rest only through the fall step.
 void Game::handlePlayInput(KeyTable& keys) {
-    const int32_t savedZ = piece.z;
     for (const MoveKey& k : moveKeys) {
         if (!keyFires(keys, k.sym)) continue;
         piece.movePiece(k.dx, k.dy, 0, pit);
@@ -37,6 +36,10 @@ void Game::handlePlayInput(KeyTable& keys) {
     }
     for (const TurnKey& k : turnKeys) {
         if (!keyFires(keys, k.sym)) continue;
+        // Saved before each turn, not once for the frame: after an earlier
+        // turn of the same frame stood the piece upright, the frame's first
+        // layer would leave its top cubes above the opening.
+        const int32_t savedZ = piece.z;
         piece.rotatePiece(k.code, pit);
         if (isSupported(piece) == 1) {
             // x and y stay where the two turns' clamps left them.

@@ -2,15 +2,10 @@
 #pragma once
 #include <cstdint>
 
-// The source of random numbers, in rand()'s range (0..RAND_MAX). The program
-// gives the standard generator, seeded once at start-up; tests fix a sequence.
+// A source of random numbers from 0 to 2^31 - 1. The program gives the rules'
+// own generator (game/seeded_random.h); tests fix a sequence.
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
     virtual int32_t next() = 0;
-};
-
-class StdRandom : public RandomSource {
-public:
-    int32_t next() override;
 };

@@ -9,4 +9,5 @@ enum ScreenState : int32_t {
     HighScores = 2,
     NameEntry = 3,
     Help = 4,
+    WatchingReplay = 5,  // a recorded game played again in the game's window
 };

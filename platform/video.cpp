@@ -91,6 +91,13 @@ int initVideo(Video& video, VideoConfig config) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The loop never sleeps: the buffer swap sets the pace. Where the driver
+    // can wait for the display's vertical blank, this lets it, so the loop
+    // no longer spins a core faster than the display shows frames; where it
+    // cannot (a software renderer without a display) nothing changes.
+    // sdl12-compat passes the request on when the mode is set, and its
+    // SDL12COMPAT_SYNC_TO_VBLANK, when the player sets it, overrides it.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
     video.surface =
         SDL_SetVideoMode(config.width, config.height, config.bitsPerPixel, video.flags);
     if (video.surface == nullptr) {

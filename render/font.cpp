@@ -1,20 +1,25 @@
 // The bitmap font: 256 glyph display lists and the two printf-style text calls.
 //
-// Text at scale 1 is drawn as one run of quads, the same quads its glyph
-// lists would draw one list at a time. Every list played back is a draw of
-// its own, and Mesa's software renderer pays a fixed cost per draw far above
-// what a glyph costs: the menu's eleven lines took as long as the scene under
-// them. Scaled text (the help pages) still calls the lists: there each
-// glyph's place is the sum of scaled advances the lists' translations round
-// one by one, and a run placed at once rounds differently, enough to move
-// texels.
+// Text is drawn as one run of quads, the same quads its glyph lists would
+// draw one list at a time. Every list played back is a draw of its own, and
+// Mesa's software renderer pays a fixed cost per draw far above what a glyph
+// costs: the menu's eleven lines took as long as the scene under them, and a
+// help page three times as long. At scale 1 every place is a whole number and
+// the run goes through the lists' own matrices. Scaled text (the help pages)
+// cannot: there each glyph's place is the sum of scaled advances that the
+// lists' translations round one by one, and a run placed at once through the
+// same matrices rounds differently, enough to move texels. So its corners are
+// worked out here in the single-precision steps the renderer takes for the
+// lists, as clip coordinates, and go through identity matrices unchanged; and
+// each glyph is cut into triangles as its list is. A pixel comparison against
+// the lists with a noise font (tests/gl/text_picture_test.cpp) holds both to
+// the renderer's own arithmetic.
 #include "render/font.h"
 
 #include <GL/gl.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "render/texture.h"
 
@@ -23,20 +28,48 @@ namespace {
 constexpr int32_t glyphCount = 256;
 constexpr int32_t glyphAdvance = 13;
 
-// Glyph i's quad with its lower left corner at (left, 0): a 16 x 16 square,
-// corners and texture coordinates in the order its list gives them.
-void emitGlyph(int32_t i, int32_t left) {
+// Glyph i's quad from corner (left, bottom) to (right, top), corners and
+// texture coordinates in the order its list gives them.
+void emitGlyphQuad(int32_t i, float left, float bottom, float right, float top) {
     const float u = static_cast<float>(i % 16) / 16;
     const float v = 1 - static_cast<float>(i / 16) / 16;
     const float cell = 1.0f / 16;
     glTexCoord2f(u, v - cell);
-    glVertex2i(left, 0);
+    glVertex2f(left, bottom);
     glTexCoord2f(u + cell, v - cell);
-    glVertex2i(left + 16, 0);
+    glVertex2f(right, bottom);
     glTexCoord2f(u + cell, v);
-    glVertex2i(left + 16, 16);
+    glVertex2f(right, top);
     glTexCoord2f(u, v);
-    glVertex2i(left, 16);
+    glVertex2f(left, top);
+}
+
+// The same quad as the two triangles a glyph list hands the rasterizer: the
+// renderer keeps a list's quad as (lower left, lower right, upper left) and
+// (lower right, upper right, upper left), while a quad drawn at once is cut
+// along the other diagonal. Across a glyph the texture coordinates are then
+// interpolated from other corners, which at a fractional place rounds onto
+// other texels.
+void emitGlyphTriangles(int32_t i, float left, float bottom, float right, float top) {
+    const float u = static_cast<float>(i % 16) / 16;
+    const float v = 1 - static_cast<float>(i / 16) / 16;
+    const float cell = 1.0f / 16;
+    const float corners[4][4] = {
+        {left, bottom, u, v - cell},
+        {right, bottom, u + cell, v - cell},
+        {right, top, u + cell, v},
+        {left, top, u, v},
+    };
+    for (int corner : {0, 1, 3, 1, 2, 3}) {
+        glTexCoord2f(corners[corner][2], corners[corner][3]);
+        glVertex2f(corners[corner][0], corners[corner][1]);
+    }
+}
+
+// Glyph i's quad with its lower left corner at (left, 0): a 16 x 16 square.
+void emitGlyph(int32_t i, int32_t left) {
+    const float x = static_cast<float>(left);
+    emitGlyphQuad(i, x, 0, x + 16, 16);
 }
 
 // Every glyph is a 16 x 16 square followed by a 13-unit advance, so
@@ -60,15 +93,21 @@ uint32_t listBaseFor(uint32_t fontBase, int32_t set) {
     return fontBase + firstGlyphOf(set) - 32;
 }
 
-// What calling the glyph lists for the text would draw: character c (as a
-// signed byte) is glyph first + c - 32, and a character with no glyph there
-// draws nothing and does not advance, as a call of a missing list would.
+// Character c (as a signed byte) is glyph first + c - 32, or -1 where the
+// set has no glyph for it.
+int32_t glyphOf(char c, int32_t set) {
+    const int32_t glyph = firstGlyphOf(set) + static_cast<signed char>(c) - 32;
+    return glyph >= 0 && glyph < glyphCount ? glyph : -1;
+}
+
+// What calling the glyph lists for the text would draw: a character with no
+// glyph draws nothing and does not advance, as a call of a missing list.
 void emitText(const char* text, int32_t set) {
     glBegin(GL_QUADS);
     int32_t left = 0;
     for (const char* c = text; *c != '\0'; c++) {
-        const int32_t glyph = firstGlyphOf(set) + static_cast<signed char>(*c) - 32;
-        if (glyph < 0 || glyph >= glyphCount) continue;
+        const int32_t glyph = glyphOf(*c, set);
+        if (glyph < 0) continue;
         emitGlyph(glyph, left);
         left += glyphAdvance;
     }
@@ -79,6 +118,35 @@ struct TextSpace {
     float scale;  // 1 for window pixels
     int32_t width, height;
 };
+
+// The same quads in clip coordinates, where the lists' matrices put them:
+// a projection from glOrtho(0, width, 0, height), a modelview scaled and
+// then moved to (x, y), one more move by the advance per glyph. Each product
+// and sum is rounded to single precision in the order the renderer forms it
+// when it moves a matrix and multiplies the two; a glyph's size times the
+// scale's clip units is exact (16 is a power of two), so how the vertex stage
+// then adds it to the corner does not matter. No eye coordinates are left to
+// light or fog the text by; neither is ever on when text is drawn.
+void emitScaledText(const char* text, int32_t set, const TextSpace& space, int32_t x,
+                    int32_t y) {
+    const float s = space.scale;
+    const float projectionX = 2.0f / static_cast<float>(space.width);
+    const float projectionY = 2.0f / static_cast<float>(space.height);
+    const float width = 16 * (projectionX * s);
+    const float height = 16 * (projectionY * s);
+    const float advance = s * static_cast<float>(glyphAdvance);
+    float originX = s * static_cast<float>(x);
+    const float bottom = projectionY * (s * static_cast<float>(y)) - 1.0f;
+    glBegin(GL_TRIANGLES);
+    for (const char* c = text; *c != '\0'; c++) {
+        const int32_t glyph = glyphOf(*c, set);
+        if (glyph < 0) continue;
+        const float left = projectionX * originX - 1.0f;
+        emitGlyphTriangles(glyph, left, bottom, left + width, bottom + height);
+        originX = advance + originX;
+    }
+    glEnd();
+}
 
 // The steps both text calls share: the overlay pass with the font bound, the
 // text formatted into a bounded buffer (a longer text is cut, never written
@@ -95,20 +163,18 @@ void drawText(const DrawAssets& assets, const TextSpace& space, int32_t x, int32
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, space.width, 0, space.height, -1, 1);
+    if (space.scale == 1) glOrtho(0, space.width, 0, space.height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
     char text[128];
     vsnprintf(text, sizeof text, format, args);
-    if (space.scale != 1) glScalef(space.scale, space.scale, 1);
-    glTranslated(x, y, 0);
     glListBase(listBaseFor(assets.fontBase, set));
     if (space.scale == 1) {
+        glTranslated(x, y, 0);
         emitText(text, set);
     } else {
-        // Each character c (as a signed byte) calls list base + c.
-        glCallLists(static_cast<GLsizei>(strlen(text)), GL_BYTE, text);
+        emitScaledText(text, set, space, x, y);
     }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -95,6 +95,59 @@ def data_files():
           b"F500\nA\x1f\x07\xe9B\r\n")
 
 
+# ---- replays -----------------------------------------------------------------
+# The format of game/replay_format.h, written here again from its description.
+
+def number(value):
+    out = b""
+    while value >= 0x80:
+        out += bytes([value & 0x7F | 0x80])
+        value >>= 7
+    return out + bytes([value])
+
+
+def replay(steps, width=4, height=4, depth=11, level=3, block_set=1, seed=1, score=0,
+           entered=0, pit_check=0, version=1, count=None):
+    """steps: ("resume", latches, guide) or ("frames", keys, fall time)."""
+    body = b""
+    last = 0
+    for kind, keys, value in steps:
+        if kind == "resume":
+            body += number(value << 2 | 2) + struct.pack("<H", keys)
+        elif keys == last:
+            body += number(value << 2)
+        else:
+            body += number(value << 2 | 1) + struct.pack("<H", keys)
+            last = keys
+    head = b"CWRP" + bytes([version, width, height, depth, level, block_set])
+    head += struct.pack("<IiBII", seed, score, entered, pit_check,
+                        len(steps) if count is None else count)
+    return head + body
+
+
+def replays():
+    # A game of drops: Space pressed for each piece, released, then its fall.
+    drops = [("resume", 0, 1)]
+    for _ in range(40):
+        drops += [("frames", 1 << 10, 16), ("frames", 0, 400)]
+    write("replay_file", "seeds", "drops_4x4x11", replay(drops))
+    turns = [("resume", 0, 0)] + [("frames", 1 << (i % 12), 30 + i) for i in range(60)]
+    write("replay_file", "seeds", "turns_7x7x18_complex",
+          replay(turns, width=7, height=7, depth=18, block_set=3, seed=99))
+    menu = [("resume", 0, 1), ("frames", 1, 900), ("resume", 0x0FFF, 0), ("frames", 0, 5000)]
+    write("replay_file", "seeds", "menu_and_back", replay(menu, width=3, height=3, depth=6))
+    # Refused: a step count far beyond the bytes, a later version, a cut step.
+    write("replay_file", "regressions", "claims_4g_steps", replay(drops[:3], count=0xFFFFFFFF))
+    write("replay_file", "regressions", "version_2", replay(drops, version=2))
+    write("replay_file", "regressions", "cut_in_a_step", replay(turns)[:-1])
+    # A pit one cell wide with the Complex set: no shape fits, the single
+    # cube stands in, and the game still ends.
+    write("replay_file", "regressions", "complex_in_1x1x1",
+          replay([("resume", 0, 0)] + [("frames", 0, 1000)] * 5, width=1, height=1, depth=1,
+                 block_set=3))
+
+
 if __name__ == "__main__":
     pictures()
     data_files()
+    replays()

@@ -9,18 +9,14 @@
 #include "fuzz_input_file.h"
 #include "game/game.h"
 #include "game/game_recorder.h"
+#include "game/seeded_random.h"
 #include "platform/line_reader.h"
 #include "screens/menu.h"
 
 namespace {
 
-class FixedRandom : public RandomSource {
-public:
-    int32_t next() override { return 0; }
-};
-
 QuietHost host;
-FixedRandom fixedRandom;
+SeededRandom pieces;
 
 void checkLimits(const Menu& menu, const Game& game) {
     for (const MenuSetting& setting : menuSettings) {
@@ -57,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInputFile input(data, size);
-    Game game(host, fixedRandom, 3, 3, 11, 9, Flat);
+    Game game(host, pieces, 3, 3, 11, 9, Flat);
     Menu menu = freshMenu(game);
     menu.readSettings(input.file, game);
     if (input.given > MaxFileBytes) fuzzFailure("read past the file bound");
@@ -65,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string text = menu.settingsText(game);
     FILE* saved = textFile(text);
-    Game again(host, fixedRandom, 3, 3, 11, 9, Flat);
+    Game again(host, pieces, 3, 3, 11, 9, Flat);
     Menu reread = freshMenu(again);
     reread.readSettings(saved, again);
     fclose(saved);

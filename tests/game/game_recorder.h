@@ -24,6 +24,7 @@ public:
     void logLine(const char*) override {}
     void print(const char*) override {}
     void flushOutput() override {}
+    void newGameStarting() override {}
 };
 
 class RecordingHost : public GameHost {
@@ -47,6 +48,7 @@ public:
         ++flushes;
         events.push_back("flush");
     }
+    void newGameStarting() override { ++newGames; }
 
     int32_t rank = -1;  // the answer highScoreRank gives: negative means "not in the table"
     std::vector<SoundEffect> sounds;
@@ -56,6 +58,7 @@ public:
     std::vector<std::string> logLines;
     std::string printed;
     int32_t flushes = 0;
+    int32_t newGames = 0;
     std::vector<std::string> events;  // sounds, prints and flushes in the order they came
 };
 

@@ -1,6 +1,7 @@
 // The Game's construction and restart, the pit's geometry, the fall intervals.
 #include <gtest/gtest.h>
 
+#include "game/seeded_random.h"
 #include "game_recorder.h"
 
 namespace {
@@ -105,6 +106,7 @@ TEST(Game, NewGameStartsAfreshAndIsLogged) {
     g.fallElapsed = 123;
 
     startNewGame(g, 5, 4, 11, 3, Simple);
+    EXPECT_EQ(host.newGames, 1);
     EXPECT_EQ(g.width(), 5);
     EXPECT_EQ(g.height(), 4);
     EXPECT_EQ(g.depth(), 11);
@@ -125,6 +127,26 @@ TEST(Game, NewGameStartsAfreshAndIsLogged) {
     EXPECT_EQ(host.gridCompiles.back().pitWidth, 5);
     ASSERT_EQ(host.logLines.size(), 1u);
     EXPECT_EQ(host.logLines[0], "Starting new Game H:5 W:4 D:11 L:3\n");
+}
+
+// The program seeds the pieces' generator when it hears of the new game, so
+// the restart's first piece must be drawn after that.
+TEST(Game, NewGameDrawsItsFirstPieceAfterTheHostHeardOfIt) {
+    struct SeedingHost : RecordingHost {
+        SeededRandom* random = nullptr;
+        void newGameStarting() override { random->reseed(99); }
+    };
+    for (int32_t n = 0; n < 5; ++n) {
+        SeedingHost host;
+        SeededRandom random(static_cast<uint32_t>(n));
+        host.random = &random;
+        Game g(host, random, 5, 5, 10, 1, Simple);
+        startNewGame(g, 5, 5, 10, 1, Simple);
+        QuietHost quiet;
+        SeededRandom fresh(99);
+        Game expected(quiet, fresh, 5, 5, 10, 1, Simple);
+        EXPECT_EQ(shapeOf(g.piece), shapeOf(expected.piece)) << "start seed " << n;
+    }
 }
 
 }  // namespace

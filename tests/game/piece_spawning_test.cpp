@@ -1,9 +1,10 @@
 // Spawning: the block sets, the fit test, the start position, the generator.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
+#include <vector>
 
+#include "game/seeded_random.h"
 #include "game_recorder.h"
 
 namespace {
@@ -88,15 +89,14 @@ TEST(SpawnPiece, DrawsFromTheGeneratorWithoutReseedingIt) {
     // Seeding from the clock at every spawn would give every piece of the
     // same second the same shape. The spawned shapes must be exactly what
     // the generator's sequence from one seed gives.
-    std::srand(1234);
+    SeededRandom draws(1234);
     std::vector<int32_t> expected;
     while (expected.size() < 30) {
-        int32_t s = std::rand() % 35;
+        int32_t s = draws.next() % 35;
         if (s <= 8) expected.push_back(s);
     }
-    std::srand(1234);
     RecordingHost host;
-    StdRandom random;
+    SeededRandom random(1234);
     Game g(host, random, 5, 5, 10, 1, Flat);
     std::vector<int32_t> spawned{shapeOf(g.piece)};
     while (spawned.size() < expected.size()) {

@@ -116,6 +116,18 @@ TEST(HandlePlayInput, TurnThatWouldRestIsTakenBackAndZRestored) {
     EXPECT_EQ(settledCount(t.g), 1) << "nothing lands from a turn";
 }
 
+TEST(HandlePlayInput, TurnTakenBackAfterAnotherTurnOfTheFrameKeepsThePieceInThePit) {
+    // q stands the bar upright (z 4); w would lay it along x onto the cube at
+    // (1, 0, 5) and is taken back. The bar stays upright where q put it: its
+    // layer from the frame's start would leave three cubes above the opening.
+    PlayPit t(3);
+    setCell(t.g, 1, 0, 5);
+    frame(t.g, t.keys, {'q', 'w'});
+    EXPECT_EQ(std::make_tuple(t.g.piece.sizeX, t.g.piece.sizeY, t.g.piece.sizeZ),
+              std::make_tuple(1, 1, 4));
+    EXPECT_EQ(t.g.piece.z, 4);
+}
+
 TEST(HandlePlayInput, SpaceDropsAndNewPieceClearsIt) {
     PlayPit t(0, Flat);
     frame(t.g, t.keys, {KeySpace});

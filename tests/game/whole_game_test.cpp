@@ -2,23 +2,10 @@
 // frame what must always hold, whatever the player does.
 #include <gtest/gtest.h>
 
+#include "game/seeded_random.h"
 #include "game_recorder.h"
 
 namespace {
-
-// A small generator of our own, so these games do not depend on the state
-// other tests leave in the standard one.
-class Lcg : public RandomSource {
-public:
-    explicit Lcg(uint32_t seed) : state_(seed) {}
-    int32_t next() override {
-        state_ = state_ * 1103515245u + 12345u;
-        return static_cast<int32_t>((state_ >> 1) & 0x7fffffff);
-    }
-
-private:
-    uint32_t state_;
-};
 
 const int32_t playKeys[] = {KeyUp, KeyDown, KeyLeft, KeyRight, 'q', 'a',
                             'w',   's',     'e',     'd',      KeySpace, 'n'};
@@ -57,8 +44,8 @@ TEST(WholeGame, RandomPlayKeepsThePitSound) {
                                               << " seed " << seed);
             RecordingHost host;
             host.rank = seed == 2 ? 0 : -1;
-            Lcg random(seed);
-            Lcg player(seed * 7919u);
+            SeededRandom random(seed);
+            SeededRandom player(seed * 7919u);
             Game g(host, random, pit.width, pit.height, pit.depth, pit.level, pit.blockSet);
             g.soundOn = 1;
             g.inProgress = 1;

@@ -1,16 +1,19 @@
 // Text drawn as one run of quads shows the picture the glyph lists draw one
-// call at a time: menu, help, score and table lines, both glyph sets, and
-// characters that have no glyph, compared pixel by pixel.
+// call at a time: menu, help, score and table lines, both glyph sets,
+// characters that have no glyph, and every help page whole, in the window
+// and in a resized one, compared pixel by pixel.
 #include <GL/gl.h>
 
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl/gl_window.h"
 #include "gl/picture.h"
 #include "render/font.h"
+#include "screens/help.h"
 
 namespace {
 
@@ -55,6 +58,9 @@ const std::vector<TextCase> textCases = {
     {1, 229, 112, 1, "Help Block OFF"},
     {0.9f, 30, 400, 0, "Space returns to the menu. Right and Left turn the pages"},  // help
     {0.9f, 63, 17, 1, "Score 1234567890"},
+    {0.9f, 7, 3, 0, printable()},  // odd places, a line past the window's edge
+    {0.9f, 599, 511, 1, "Page 4/4"},
+    {0.7f, 1, 1, 0, printable()},
     {1, 480, 0, 1, "Score: 98765"},           // the score line
     {1, 0, 240, 0, printable().substr(0, 48)},
     {1, 0, 200, 1, printable().substr(48)},
@@ -111,6 +117,38 @@ TEST_F(TextPictureTest, TextShowsWhatItsGlyphListsDraw) {
         const gltest::Picture reference = drawn(c, true);
         EXPECT_TRUE(gltest::samePicture(drawn(c, false), reference, 0));
     }
+}
+
+// Scaled text's places are rounded as the lists' are, so every help line
+// at its own height must match, and still match when the 640 x 480 space is
+// stretched over a resized window's viewport.
+TEST_F(TextPictureTest, HelpPagesShowWhatTheirGlyphListsDraw) {
+    for (const auto& [width, height] : {std::pair<int, int>{640, 480}, {517, 389}}) {
+        glViewport(0, 0, width, height);
+        for (int32_t page = 1; page <= HelpPageCount; page++) {
+            SCOPED_TRACE("page " + std::to_string(page) + " in a viewport of " +
+                         std::to_string(width) + " x " + std::to_string(height));
+            int32_t count = 0;
+            const HelpLine* lines = helpPageLines(page, count);
+            gltest::Picture pictures[2];
+            for (int fromLists = 0; fromLists < 2; fromLists++) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glEnable(GL_TEXTURE_2D);
+                glColor3f(1, 1, 1);
+                for (int32_t i = 0; i < count; i++) {
+                    if (fromLists == 1) {
+                        textFromLists(assets, 0.9f, 640, 480, 30, lines[i].y, 0, lines[i].text);
+                    } else {
+                        printTextScaled(assets, 0.9f, 640, 480, 30, lines[i].y, 0, "%s",
+                                        lines[i].text);
+                    }
+                }
+                pictures[fromLists] = gltest::readPicture();
+            }
+            EXPECT_TRUE(gltest::samePicture(pictures[0], pictures[1], 0));
+        }
+    }
+    glViewport(0, 0, 640, 480);
 }
 
 TEST_F(TextPictureTest, TextLeavesTheListBaseTheGlyphListsLeave) {

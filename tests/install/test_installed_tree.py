@@ -206,6 +206,26 @@ class PlayerDirectory(unittest.TestCase):
         self.assertEqual(read(self.data("res.dat")), "640\n480\n")
 
 
+class ReplayArguments(unittest.TestCase):
+    def test_a_relative_replay_file_is_taken_from_where_the_launcher_started(self):
+        base = player_owned_dir("cubewell-base-")
+        there = player_owned_dir("cubewell-replays-")
+        try:
+            source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays",
+                                  "flat_3x3x6_level5.cwr")
+            with open(source, "rb") as f, open(os.path.join(there, "game.cwr"), "wb") as out:
+                out.write(f.read())
+            give_to_player(there)
+            result = launch({"XDG_DATA_HOME": base}, [launcher(), "--verify", "game.cwr"],
+                            cwd=there)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.assertEqual(result.stdout, "%s/game.cwr: score 120, recorded 120, match\n"
+                             % there)
+        finally:
+            remove_tree(base)
+            remove_tree(there)
+
+
 class TwoLaunchers(unittest.TestCase):
     def test_launchers_started_together_all_prepare_and_start(self):
         # Several at once on one new player directory, a few times over: each

@@ -1,18 +1,30 @@
-/* Preloaded into a program under test or measurement. It does one of two
- * things at each buffer swap:
- * - with CUBEWELL_PROBE_OUT set, at the first swap it writes one line to that
- *   file and ends the process there. The line holds what start-up cost (CPU
- *   ms of every thread, the renderer's too, and the peak resident size in KB),
- *   the SDL12COMPAT_OPENGL_SCALING value as the program left it, and the frame
- *   buffer the frame was drawn into (0: the window itself; another number:
- *   sdl12-compat's offscreen buffer, scaled to the window at the swap);
- * - with CUBEWELL_FRAME_COUNT naming a file of at least 8 bytes, it counts
- *   the swaps in that file's first 8 bytes (little-endian), so that a test
- *   can wait for frames drawn instead of for seconds.
+/* Preloaded into a program under test or measurement: at its first buffer
+ * swap it writes one line to the file named by CUBEWELL_PROBE_OUT and ends
+ * the process there. The line holds what start-up cost (CPU ms of every
+ * thread, the renderer's too, and the peak resident size in KB), the
+ * SDL12COMPAT_OPENGL_SCALING value as the program left it, the frame
+ * buffer the frame was drawn into (0: the window itself; another number:
+ * sdl12-compat's offscreen buffer, scaled to the window at the swap), and
+ * the swap interval the program asked for with SDL_GL_SWAP_CONTROL before
+ * its first video mode ("none" when it asked for none by then). Asking
+ * SDL_GL_GetAttribute would not tell: sdl12-compat answers with the
+ * driver's interval, which stays 0 where the driver cannot sync.
+ *
+ * With CUBEWELL_PROBE_IDLE_SECONDS set to a number of seconds, it lets the
+ * program run on from its first swap for that long instead and then writes
+ * the swaps a second and the CPU ms a second of the time between (every
+ * thread's), for a program left idle on its first screen.
+ *
+ * With CUBEWELL_FRAME_COUNT naming a file of at least 8 bytes instead (and
+ * neither variable above set), it counts every swap in that file's first 8
+ * bytes (little-endian) and lets the program run on, so that a test can wait
+ * for frames drawn instead of for seconds.
+ *
  * Looking at the real binaries this way leaves nothing in them that only a
  * test or the benchmark would use. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
+#include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdint.h>
@@ -20,6 +32,7 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 static double cpuMs(const struct rusage* usage) {
@@ -27,9 +40,59 @@ static double cpuMs(const struct rusage* usage) {
            usage->ru_stime.tv_sec * 1e3 + usage->ru_stime.tv_usec / 1e3;
 }
 
-static void realSwap(void) {
-    void (*swap)(void) = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
-    if (swap != NULL) swap();
+/* What the program asked of SDL_GL_SWAP_CONTROL before its first video
+ * mode: sdl12-compat reads the attribute only when it sets the mode. */
+static int swapControlAsked = -1;
+static int videoModeSet = 0;
+
+int SDL_GL_SetAttribute(SDL_GLattr attribute, int value) {
+    int (*realSet)(SDL_GLattr, int) =
+        (int (*)(SDL_GLattr, int))dlsym(RTLD_NEXT, "SDL_GL_SetAttribute");
+    if (attribute == SDL_GL_SWAP_CONTROL && !videoModeSet) swapControlAsked = value;
+    return realSet != NULL ? realSet(attribute, value) : -1;
+}
+
+SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags) {
+    SDL_Surface* (*realMode)(int, int, int, Uint32) =
+        (SDL_Surface * (*)(int, int, int, Uint32)) dlsym(RTLD_NEXT, "SDL_SetVideoMode");
+    videoModeSet = 1;
+    return realMode != NULL ? realMode(width, height, bitsPerPixel, flags) : NULL;
+}
+
+static double processCpuMs(void) {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuMs(&usage);
+}
+
+static double wallSeconds(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
+/* Counts the swaps after the first one; once the time is up, reports and
+ * ends the process. */
+static void countIdleSwap(double seconds) {
+    static long swaps = -1;
+    static double cpu0, wall0;
+    const double wall = wallSeconds();
+    if (swaps < 0) {
+        cpu0 = processCpuMs();
+        wall0 = wall;
+        swaps = 0;
+        return;
+    }
+    swaps++;
+    if (wall - wall0 < seconds) return;
+    const char* path = getenv("CUBEWELL_PROBE_OUT");
+    FILE* out = path != NULL ? fopen(path, "w") : NULL;
+    if (out != NULL) {
+        fprintf(out, "%.2f %.2f\n", (double)swaps / (wall - wall0),
+                (processCpuMs() - cpu0) / (wall - wall0));
+        fclose(out);
+    }
+    _exit(out != NULL ? 0 : 3);
 }
 
 /* The counter lives in a shared mapping of the file: a reader sees each swap
@@ -50,7 +113,25 @@ static volatile uint64_t* frameCounter(void) {
     return counter;
 }
 
-static void reportFirstSwap(const char* path, GLint framebuffer) {
+void SDL_GL_SwapBuffers(void) {
+    static void (*realSwap)(void) = NULL;
+    if (realSwap == NULL) realSwap = (void (*)(void))dlsym(RTLD_NEXT, "SDL_GL_SwapBuffers");
+    const char* idleSeconds = getenv("CUBEWELL_PROBE_IDLE_SECONDS");
+    if (idleSeconds != NULL && atof(idleSeconds) > 0) {
+        if (realSwap != NULL) realSwap();
+        countIdleSwap(atof(idleSeconds));
+        return;
+    }
+    const char* path = getenv("CUBEWELL_PROBE_OUT");
+    if (path == NULL) {
+        if (realSwap != NULL) realSwap();
+        volatile uint64_t* counter = frameCounter();
+        if (counter != NULL) __atomic_add_fetch(counter, 1, __ATOMIC_RELEASE);
+        return;
+    }
+    GLint framebuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (realSwap != NULL) realSwap();
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     FILE* out = fopen(path, "w");
@@ -58,21 +139,14 @@ static void reportFirstSwap(const char* path, GLint framebuffer) {
         /* The scaling switch as the program left it: the program may set it
          * itself before video starts. */
         const char* scaling = getenv("SDL12COMPAT_OPENGL_SCALING");
-        fprintf(out, "%.3f %ld %s %d\n", cpuMs(&usage), usage.ru_maxrss,
-                scaling != NULL && scaling[0] != '\0' ? scaling : "unset", (int)framebuffer);
+        char asked[16] = "none";
+        if (swapControlAsked >= 0) snprintf(asked, sizeof asked, "%d", swapControlAsked);
+        fprintf(out, "%.3f %ld %s %d %s\n", cpuMs(&usage), usage.ru_maxrss,
+                scaling != NULL && scaling[0] != '\0' ? scaling : "unset", (int)framebuffer,
+                asked);
         fclose(out);
     }
     /* No exit handlers: the program's own would shut SDL down and add their
      * cost to a process that is being thrown away. */
     _exit(out != NULL ? 0 : 3);
-}
-
-void SDL_GL_SwapBuffers(void) {
-    const char* firstSwapOut = getenv("CUBEWELL_PROBE_OUT");
-    GLint framebuffer = -1;
-    if (firstSwapOut != NULL) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    realSwap();
-    if (firstSwapOut != NULL) reportFirstSwap(firstSwapOut, framebuffer);
-    volatile uint64_t* counter = frameCounter();
-    if (counter != NULL) __atomic_add_fetch(counter, 1, __ATOMIC_RELEASE);
 }

@@ -10,7 +10,9 @@ import unittest
 from harness import CubewellRun
 
 
-def first_frame(args, env=None):
+def first_frame_report(args, env=None):
+    """The exit status and the probe's fields: start-up CPU, peak memory, the
+    scaling switch, the frame buffer and the swap interval asked for."""
     probe = os.environ.get("CUBEWELL_PROBE")
     if not probe:
         raise unittest.SkipTest("CUBEWELL_PROBE is not set: run the program tests through ctest")
@@ -23,7 +25,12 @@ def first_frame(args, env=None):
     with CubewellRun(args=args, env=extra) as run:
         status = run.wait_exit(timeout=60)
         with open(run.path("probe.txt")) as f:
-            _cpu, _peak, scaling, framebuffer = f.read().split()
+            return status, f.read().split()
+
+
+def first_frame(args, env=None):
+    status, fields = first_frame_report(args, env)
+    _cpu, _peak, scaling, framebuffer = fields[:4]
     return status, scaling, int(framebuffer)
 
 

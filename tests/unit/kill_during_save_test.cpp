@@ -1,9 +1,11 @@
 // A save killed at any moment: a process saves the high score table over and
 // over, alternating two tables, and is killed with SIGKILL at a random
 // moment, round after round. The file that remains is always one whole table,
-// and the next save removes what the killed ones left.
+// and the next save removes what the killed ones left. The same for a new
+// entry saved with its replay: every replay the table then shows is its own.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +14,9 @@
 #include <random>
 #include <string>
 
+#include "screens/high_score_replays.h"
 #include "screens/high_scores.h"
+#include "screens/replay_file.h"
 #include "unit/scratch_dir.h"
 
 namespace {
@@ -91,6 +95,116 @@ TEST_F(KillDuringSave, WhatRemainsIsAlwaysTheWholeOldOrTheWholeNewFile) {
            "left after %d\n", rounds, oneSave, changed, leftBehind);
     ASSERT_EQ(shorter.saveHighScores(path), 1);
     EXPECT_TRUE(temporaryFiles("data").empty());
+}
+
+// Each entry is "e<n>" with the replay whose seed is n, so a replay shown
+// under another entry is seen at once.
+void enterNumbered(HighScoreTable& table, HighScoreReplays& replays, uint32_t n) {
+    const int32_t score = static_cast<int32_t>((n * 7919u) % 1000u) + 1;
+    const int32_t place = table.highScoreRank(score);
+    if (place < 0) return;
+    char name[20];
+    snprintf(name, sizeof name, "e%u", n);
+    table.insertHighScore(score, name, place);
+    Replay replay;
+    replay.width = replay.height = 3;
+    replay.depth = 6;
+    replay.blockSet = 1;
+    replay.seed = n;
+    replay.score = score;
+    replays.keep(table, place, replay);
+}
+
+// What the program would show after the kill: the entries with a replay
+// each get their own.
+void checkLinks(int round) {
+    HighScoreTable table;
+    table.loadHighScores("data/HiScores.dat");
+    HighScoreReplays replays;
+    replays.loadIndex(table);
+    for (int32_t place = 0; place < 10; ++place) {
+        const std::string path = replays.pathOf(place);
+        if (path.empty()) continue;
+        Replay replay;
+        ASSERT_EQ(loadReplay(path.c_str(), replay).problem, ReplayFine)
+            << "round " << round << ", place " << place;
+        char name[20];
+        snprintf(name, sizeof name, "e%u", replay.seed);
+        ASSERT_STREQ(table.names[place], name) << "round " << round << ", place " << place;
+        ASSERT_EQ(table.scores[place], replay.score) << "round " << round;
+    }
+}
+
+TEST_F(KillDuringSave, ANewEntryAndItsReplayNeverShowAReplayUnderAnotherEntry) {
+    const unsigned seed = static_cast<unsigned>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const int rounds = 150;
+    uint32_t next = 1;
+    int withReplays = 0;
+    for (int round = 0; round < rounds; ++round) {
+        fflush(stdout);
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
+        pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            if (freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
+            HighScoreTable table;
+            table.loadHighScores("data/HiScores.dat");
+            HighScoreReplays replays;
+            replays.loadIndex(table);
+            const char mark = 1;
+            (void)!write(done[1], &mark, 1);  // started
+            for (uint32_t n = next;; ++n) {
+                enterNumbered(table, replays, n);
+                (void)!write(done[1], &mark, 1);
+            }
+        }
+        char mark = 0;
+        ASSERT_EQ(read(done[0], &mark, 1), 1);
+        // Each round's entries are numbered past the last round's.
+        next += 1000;
+        const auto from = std::chrono::steady_clock::now();
+        ASSERT_EQ(read(done[0], &mark, 1), 1);
+        const long oneEntry = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - from).count();
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, oneEntry)(random)));
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+        close(done[0]);
+        close(done[1]);
+        checkLinks(round);
+        if (HasFatalFailure()) return;
+        HighScoreTable table;
+        table.loadHighScores("data/HiScores.dat");
+        HighScoreReplays replays;
+        replays.loadIndex(table);
+        for (int32_t place = 0; place < 10; ++place) withReplays += !replays.pathOf(place).empty();
+    }
+    printf("%d rounds: %d entries showed a replay, each its own\n", rounds, withReplays);
+    EXPECT_GT(withReplays, 0);
+    // The next whole save removes what the killed ones left: a replay for
+    // each entry that shows one, and nothing else.
+    HighScoreTable table;
+    table.loadHighScores("data/HiScores.dat");
+    HighScoreReplays replays;
+    replays.loadIndex(table);
+    table.scores[9] = 0;  // room for one more
+    enterNumbered(table, replays, 999);
+    checkLinks(rounds);
+    int shown = 0;
+    for (int32_t place = 0; place < 10; ++place) shown += !replays.pathOf(place).empty();
+    DIR* dir = opendir("data/replays");
+    ASSERT_NE(dir, nullptr);
+    int onDisk = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        onDisk += name.size() == 20 && name.compare(16, 4, ".cwr") == 0;
+    }
+    closedir(dir);
+    EXPECT_EQ(onDisk, shown);
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// The replay screen: a replay played through the rules at the recorded pace.
+#include "screens/replay_watch.h"
+
+#include "game/screen_state.h"
+#include "render/grid.h"
+#include "screens/high_score_replays.h"
+#include "screens/replay_file.h"
+
+// The replayed game's grid is the one the window draws while it is watched.
+class WatchHost : public ReplayHost {
+public:
+    explicit WatchHost(const Replay& replay) : ReplayHost(replay) {}
+    void compileGrid(const PitGeometry& pit) override { compileGridList(pit); }
+};
+
+ReplayWatch::ReplayWatch() = default;
+ReplayWatch::~ReplayWatch() = default;
+
+int startWatching(ReplayWatch& watch, const char* path, int32_t returnScreen,
+                  int32_t& screenState) {
+    Replay replay;
+    if (loadReplay(path, replay).problem != ReplayFine || replay.steps.empty()) return 0;
+    watch.player.reset();
+    watch.replay = replay;
+    watch.host = std::make_unique<WatchHost>(watch.replay);
+    watch.player = std::make_unique<ReplayPlayer>(watch.replay, *watch.host);
+    watch.clock = 0;
+    watch.endTime = watch.replay.playTime() + ReplayEndHold;
+    watch.returnScreen = returnScreen;
+    screenState = WatchingReplay;
+    return 1;
+}
+
+namespace {
+
+// Each step's keys act when the clock reaches the step, its fall when the
+// clock has gone through the step's time, as in the game. The last step's
+// fall, the one that ended the game, is never shown: the replay ends on the
+// picture of the game's last frame in play.
+void advance(ReplayPlayer& player, uint64_t clock) {
+    while (player.stepInput()) {
+        if (player.onLastStep()) return;
+        if (clock < player.playedTime() + player.nextFallTime()) return;
+        player.stepFall();
+    }
+}
+
+}  // namespace
+
+void watchReplayFrame(ReplayWatch& watch, KeyTable& keys, uint32_t frameDelta,
+                      int32_t& screenState) {
+    if (keyFires(keys, KeyEscape)) {
+        screenState = watch.returnScreen;
+        return;
+    }
+    watch.clock += frameDelta;
+    advance(*watch.player, watch.clock);
+    if (watch.clock >= watch.endTime) screenState = watch.returnScreen;
+}
+
+void tableReplayInput(ReplayWatch& watch, const HighScoreReplays& replays, KeyTable& keys,
+                      int32_t& screenState) {
+    for (int32_t sym = Key0; sym <= Key9; ++sym) {
+        if (!keyFires(keys, sym) || screenState != HighScores) continue;
+        const int32_t place = sym == Key0 ? 9 : sym - Key0 - 1;
+        const std::string path = replays.pathOf(place);
+        if (!path.empty()) startWatching(watch, path.c_str(), HighScores, screenState);
+    }
+}
