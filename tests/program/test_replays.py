@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import CubewellRun, HarnessError, _binary
-from test_screens import (HOLD, high_scores_shown, menu_shown, name_entry_shown, playing,
+from test_screens import (high_scores_shown, menu_shown, name_entry_shown, playing,
                           press, wait_screen)
 
 # Height, width, depth, level, block set, sound, drop guide: a small pit at
@@ -45,7 +45,7 @@ def play_until_name_entry(run, keys_while_playing, seconds=DEADLINE):
         if playing(shot):
             last_play = shot
         if keys_while_playing and turn < len(keys_while_playing):
-            run.hold_key(keys_while_playing[turn], HOLD)
+            run.hold_key(keys_while_playing[turn])
             turn += 1
     raise HarnessError("the game did not end")
 
