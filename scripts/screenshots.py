@@ -16,11 +16,14 @@ or cmake -S . -B build && cmake --build build). It writes --out (default
 docs/screenshots) and prints each file. Run it and commit the pictures
 whenever what these screens show changes.
 
-Every picture comes from the same state every time: the game plays the start
-of tests/replays/simple_5x4x8_level2.cwr, and the table is the fixed one
-below. Nothing waits a number of seconds: each picture is taken once its
-screen shows and two screenshots in a row agree (the harness's waits, in
-tests/program/harness.py). The PNG files are written here, with zlib and no
+Every picture comes from the same state every time: the game watches the
+start of tests/replays/simple_5x4x8_level2.cwr, the table and the settings
+are the fixed ones below, and the game's wall clock stands still
+(libfaketime), since the menu stands over a piece drawn from a generator
+seeded by it. Nothing waits a number of seconds: the game in play is the
+replay's last picture, held until the menu follows, and every other picture
+is taken once its screen shows and two screenshots in a row agree (the
+harness's waits, in tests/program/harness.py). The PNG files are written here, with zlib and no
 time stamp, so that two runs on the same machine give the same bytes. Another
 machine's Mesa may round a few pixels differently.
 """
@@ -183,10 +186,12 @@ class Window:
 
     def __init__(self, shot):
         self.shot = shot
-        self.rgb = b"".join(bytes(shot.rgb[((shot.origin[1] + y) * shot.width + shot.origin[0]) * 3:
-                                           ((shot.origin[1] + y) * shot.width + shot.origin[0]
-                                            + WIDTH) * 3])
-                            for y in range(HEIGHT))
+        left, top = shot.origin
+        rows = []
+        for y in range(top, top + HEIGHT):
+            start = (y * shot.width + left) * 3
+            rows.append(bytes(shot.rgb[start:start + WIDTH * 3]))
+        self.rgb = b"".join(rows)
 
     def pixel(self, x, y):
         return self.shot.pixel(x, y)
