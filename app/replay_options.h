@@ -4,7 +4,7 @@
 #include <cstdio>
 
 // Statuses of --verify: 0 when every file reproduced its score and pit;
-// otherwise the status of the first file that did not (see the README).
+// otherwise the status of the first file that did not (see docs/playing.md).
 enum VerifyStatus {
     VerifyAllMatch = 0,
     VerifyNoFiles = 2,

@@ -30,7 +30,7 @@ constexpr size_t MaxReplayBytes = 4 * 1024 * 1024;
 constexpr int32_t MaxReplayPitSize = 32;
 
 // What is wrong with a replay file, each with a status of its own in
-// --verify (see the README).
+// --verify (see docs/playing.md).
 enum ReplayProblem : int32_t {
     ReplayFine = 0,
     ReplayUnreadable,  // missing, no regular file, larger than the bound, unreadable

@@ -18,9 +18,10 @@ PLAY="cmake g++ make pkg-config
 
 # The test frameworks, clang and its fuzzing runtime, the headless X server
 # and its tools, and the checkers the package tests run (lintian, the desktop
-# entry, manual page and AppStream validators, hardening-check).
+# entry, manual page and AppStream validators, hardening-check), and
+# libfaketime, which holds the clock still for the screenshots of the docs.
 TEST="libgtest-dev libbenchmark-dev clang libclang-rt-dev|libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick python3
+  xvfb xauth xdotool x11-apps imagemagick python3 libfaketime
   dpkg-dev file lintian desktop-file-utils mandoc groff-base appstream
   hardening-check|devscripts"
 

@@ -80,7 +80,7 @@ std::vector<FeedbackPrimitive> runFeedback(const std::function<void()>& draw) {
 
 namespace {
 
-// The product of the build's and the person's time factors (see the README).
+// The product of the build's and the person's time factors (see docs/contributing.md).
 double timeFactor() {
     double factor = 1;
     for (const char* name : {"CUBEWELL_BUILD_TIME_FACTOR", "CUBEWELL_TEST_TIME_FACTOR"}) {

@@ -85,6 +85,16 @@ class InstalledFiles(unittest.TestCase):
         for part in ("summary", "description/p"):
             self.assertTrue(root.findtext(part, "").strip(), part)
         self.assertEqual(root.find("content_rating").get("type"), "oars-1.1")
+        # A software centre shows the screenshots first: the pictures of
+        # docs/screenshots/, each at the project's address, the game in play
+        # first.
+        home = root.findtext("url[@type='homepage']")
+        images = [image.text for image in root.iter("image")]
+        self.assertEqual(sorted(images),
+                         sorted(home + "screenshots/" + name for name in
+                                os.listdir(os.path.join(SOURCE, "docs", "screenshots"))))
+        self.assertEqual(root.find("screenshots/screenshot[@type='default']/image").text,
+                         home + "screenshots/play.png")
         with open(os.path.join(SOURCE, "packaging", "changelog")) as f:
             head = f.readline()
             trailer = next(line for line in f if line.startswith(" -- "))
