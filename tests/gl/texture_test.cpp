@@ -214,7 +214,7 @@ TEST_F(TextureTest, FilesThatAreNoUsablePictureTakeTheFailurePath) {
         } else {
             writeData("Broken.bmp", c.contents);
         }
-        truncate("log.txt", 0);
+        ASSERT_EQ(truncate("log.txt", 0), 0);
         rewind(log.file);
         Texture texture;
         EXPECT_EQ(loadTexture(texture, "Broken.bmp", log), 0);
