@@ -64,7 +64,7 @@ void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
     const float py = static_cast<float>(piece.y) * pit.cellSizeY;
     const float pz = static_cast<float>(pit.pitDepth - piece.z) * pit.cellSizeZ;
     glTranslatef(px, py, pz);
-    static WirePlan plan;
+    static WirePlan plan;  // its lists keep their room from frame to frame
     planWire(piece, pit, currentWindowProjection(), plan);
     glLineStipple(1, 0xAAAA);  // every other pixel
     drawLines(plan.firstPixelDark);

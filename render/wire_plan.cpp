@@ -1,8 +1,14 @@
-// The stipple counter follows a face's outline from its last corner round to
-// it again, and restarts with every face; a line drawn alone restarts it at
-// its own start. So each edge of a face is a line drawn alone whose pattern
-// starts with the parity of the pixels counted before it on that face, and
-// two faces that draw the same edge the same way light the same pixels.
+// Mesa's stipple stage follows a face's outline from its last corner round to
+// it again, restarts its counter with every face, and counts each edge as
+// its longer window extent rounded up; a line drawn alone restarts it at the
+// line's own start. So each edge of a face is a line drawn alone whose
+// pattern starts with the parity of the pixels counted before it on that
+// face, and two faces that draw the same edge the same way, from the same
+// corner with the same parity, light the same pixels: one of them is enough.
+// An edge drawn from both ends, or from one end with both parities, stays
+// drawn twice: the stage cuts a stippled line into one short line per lit
+// pixel, and a whole line does not light exactly the pixels and depths of
+// those pieces together.
 #include "render/wire_plan.h"
 
 #include <algorithm>
