@@ -12,6 +12,7 @@
 #include "game/seeded_random.h"
 #include "game/worst_pit.h"
 #include "render/grid.h"
+#include "support/reference_piece_wire.h"
 #include "support/reference_settled_cubes.h"
 #include "render/scene.h"
 
@@ -37,6 +38,13 @@ void referenceFrame() {
     SDL_GL_SwapBuffers();
 }
 
+// renderFrame with the documented drawing of the piece's wire.
+void playReferenceFrame() {
+    drawScene(*game, drawAssets, drawSettled, drawPieceWireReference);
+    runScreenWork();
+    SDL_GL_SwapBuffers();
+}
+
 }  // namespace
 
 std::vector<FrameCase> frameCases() {
@@ -55,6 +63,8 @@ std::vector<FrameCase> frameCases() {
          }},
         // An empty 4 x 4 x 11 pit in play.
         {"play", [] { show(play, Playing); }, renderFrame},
+        // The same frame with the piece's wire drawn as documented.
+        {"play reference", [] { show(play, Playing); }, playReferenceFrame},
         // The menu over the start-up scene.
         {"menu", [] { show(*startUpScene, MenuScreen); }, renderFrame},
         // Help page 1 over the start-up scene: the most text a screen shows.

@@ -3,11 +3,12 @@
 // game left idle in its menu.
 //
 //   frame_bench [--rounds N] [--frames N] [--startups N] [--idle-runs N]
-//               [--only CASE]
+//               [--only CASE[,CASE...]]
 //
 // After its own rounds it runs itself once more with --scaling-layer, which
 // keeps sdl12-compat's scaling in the window (as fullscreen draws) and times
-// the frames alone. --only times one frame case alone (for a profiler).
+// the frames alone. --only times the named frame cases alone, interleaved as
+// ever (one for a profiler; two to compare a drawing with its reference).
 // Runs from the project root (it loads data/ as the game does) with an X
 // display; scripts/bench.sh builds it and runs it under xvfb-run.
 #include <GL/gl.h>
@@ -40,7 +41,7 @@ struct Options {
     int startUps = 7;
     int idleRuns = 3;
     double idleSeconds = 3;
-    std::string only;           // one frame case alone, for a profiler
+    std::string only;           // frame cases alone, comma-separated
     bool scalingLayer = false;  // the frames alone, through sdl12-compat's scaling
 };
 
@@ -154,6 +155,11 @@ std::vector<IdleMenu> runIdleMenus(const Programs& programs, const Options& opti
     return runs;
 }
 
+// Whether a comma-separated list holds the name.
+bool named(const std::string& list, const std::string& name) {
+    return ("," + list + ",").find("," + name + ",") != std::string::npos;
+}
+
 Programs programsBuilt() {
     return Programs{CUBEWELL_BINARY, MINIMAL_WINDOW_BINARY, FIRST_SWAP_PROBE, "data"};
 }
@@ -185,7 +191,7 @@ int main(int argc, char** argv) {
     const Programs programs = programsBuilt();
     if (!options.only.empty()) {
         cases.erase(std::remove_if(cases.begin(), cases.end(),
-                                   [&](const FrameCase& c) { return c.name != options.only; }),
+                                   [&](const FrameCase& c) { return !named(options.only, c.name); }),
                     cases.end());
     }
     const std::vector<CaseTimes> frames = runRounds(cases, programs, options);

@@ -58,7 +58,9 @@ void printStartUp(const StartUpTimes& s) {
     printStartUpRow("minimal, the same window, one triangle drawn", s.minimalTriangle);
 }
 
+// A ratio one of whose cases was not run this time (0) is left out.
 void printTarget(const char* what, double value, const char* relation, double target) {
+    if (value <= 0) return;
     const bool met = relation[0] == '<' && relation[1] == '=' ? value <= target : value < target;
     printf("| %s | %.2f | %s %.2f | %s |\n", what, value, relation, target, met ? "met" : "MISSED");
 }
@@ -69,6 +71,7 @@ double ratio(double a, double b) {
 
 // A ratio that has no target, printed beside those that have one.
 void printContext(const char* what, double value) {
+    if (value <= 0) return;
     printf("| %s | %.2f | (none) | |\n", what, value);
 }
 
@@ -96,6 +99,9 @@ void printFrameReport(const RunSetting& setting, const std::vector<CaseTimes>& f
     const double menu = medianCpu(frames, "menu");
     printTarget("help / menu", ratio(medianCpu(frames, "help"), menu), "<=", 1.2);
     printTarget("menu / play", ratio(menu, medianCpu(frames, "play")), "<=", 1.2);
+    // The piece's wire as the program draws it against the documented drawing.
+    printTarget("play / play reference",
+                ratio(medianCpu(frames, "play"), medianCpu(frames, "play reference")), "<=", 0.65);
 }
 
 void printProgramReport(const std::vector<CaseTimes>& frames, const FallStepCost& fall,

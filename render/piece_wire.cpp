@@ -3,7 +3,53 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
+
 #include "render/cube.h"
+#include "render/wire_plan.h"
+
+namespace {
+
+WindowProjection currentWindowProjection() {
+    GLfloat modelview[16], projection[16];
+    GLint viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    WindowProjection window;
+    for (int column = 0; column < 4; column++) {
+        for (int row = 0; row < 4; row++) {
+            double sum = 0;
+            for (int n = 0; n < 4; n++) {
+                sum += static_cast<double>(projection[n * 4 + row]) * modelview[column * 4 + n];
+            }
+            window.matrix[column * 4 + row] = sum;
+        }
+    }
+    for (int n = 0; n < 4; n++) window.viewport[n] = viewport[n];
+    return window;
+}
+
+void drawLines(const std::vector<WireLine>& lines) {
+    if (lines.empty()) return;
+    glBegin(GL_LINES);
+    for (const WireLine& line : lines) {
+        glVertex3fv(line.from);
+        glVertex3fv(line.to);
+    }
+    glEnd();
+}
+
+// Faces as the documented drawing gives them, outlined by the caller's
+// polygon mode.
+void drawFaceOutlines(const std::vector<float>& corners) {
+    if (corners.empty()) return;
+    glBegin(GL_QUADS);
+    for (size_t c = 0; c + 2 < corners.size(); c += 3) glVertex3fv(&corners[c]);
+    glEnd();
+}
+
+}  // namespace
 
 void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
     glEnable(GL_LINE_STIPPLE);
@@ -18,8 +64,14 @@ void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
     const float py = static_cast<float>(piece.y) * pit.cellSizeY;
     const float pz = static_cast<float>(pit.pitDepth - piece.z) * pit.cellSizeZ;
     glTranslatef(px, py, pz);
+    static WirePlan plan;  // its lists keep their room from frame to frame
+    planWire(piece, pit, currentWindowProjection(), plan);
     glLineStipple(1, 0xAAAA);  // every other pixel
-    drawPieceCubes(piece, pit, 0);
+    drawLines(plan.firstPixelDark);
+    drawFaceOutlines(plan.wholeFaces);
+    glLineStipple(1, 0x5555);
+    drawLines(plan.firstPixelLit);
+    glLineStipple(1, 0xAAAA);
     glEnable(GL_TEXTURE_2D);
     glTranslatef(-px, -py, -pz);
     glDisable(GL_LINE_STIPPLE);

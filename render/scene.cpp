@@ -6,10 +6,10 @@
 #include "render/drop_guide.h"
 #include "render/font.h"
 #include "render/grid.h"
-#include "render/piece_wire.h"
 #include "render/settled_cubes.h"
 
-void drawScene(const Game& scene, const DrawAssets& assets, SettledCubesDrawing drawSettledCubes) {
+void drawScene(const Game& scene, const DrawAssets& assets, SettledCubesDrawing drawSettledCubes,
+               PieceWireDrawing drawWire) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0, 0, -12.6f);
@@ -22,7 +22,7 @@ void drawScene(const Game& scene, const DrawAssets& assets, SettledCubesDrawing 
     drawSettledCubes(scene);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor4f(0, 1, 0, 0.8f);
-    drawPieceWire(scene.piece, scene.pit);
+    drawWire(scene.piece, scene.pit);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     drawDropGuide(scene, scene.piece);
     glColor4f(1, 1, 1, 1);

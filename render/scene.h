@@ -3,13 +3,17 @@
 #pragma once
 #include "game/game.h"
 #include "render/draw_assets.h"
+#include "render/piece_wire.h"
 #include "render/settled_cubes.h"
 
 // How a scene draws its settled cubes: the program's drawSettled, or the
 // documented drawing that the tests and the benchmark compare it with.
 using SettledCubesDrawing = void (*)(const Game&);
+// How a scene draws the falling piece's wire, likewise.
+using PieceWireDrawing = void (*)(const Piece&, const PitGeometry&);
 
 // Clears the buffers and draws the scene. The steps pass the modelview on
 // from one to the next, so their order is part of the picture.
 void drawScene(const Game& scene, const DrawAssets& assets,
-               SettledCubesDrawing drawSettledCubes = drawSettled);
+               SettledCubesDrawing drawSettledCubes = drawSettled,
+               PieceWireDrawing drawWire = drawPieceWire);

@@ -1,6 +1,11 @@
 // The falling piece's wireframe: where its cubes go and what it leaves behind.
 #include <GL/gl.h>
 
+#include <array>
+#include <cmath>
+#include <set>
+#include <utility>
+
 #include "game/game_recorder.h"
 #include "gl/gl_window.h"
 #include "render/piece_wire.h"
@@ -27,8 +32,49 @@ Piece pieceWithCubes(std::initializer_list<Point3> cubes, int32_t x, int32_t y, 
     return p;
 }
 
-bool oneOf(float v, float a, float b) {
-    return std::abs(v - a) < 1e-4 || std::abs(v - b) < 1e-4;
+// An edge as a pair of points rounded to a thousandth, either way round: the
+// wire may draw an edge from either end, and only once.
+using Point = std::array<long, 3>;
+using Edge = std::pair<Point, Point>;
+
+Point rounded(float x, float y, float z) {
+    return {std::lround(x * 1000), std::lround(y * 1000), std::lround(z * 1000)};
+}
+
+Edge edgeOf(Point a, Point b) {
+    return a < b ? Edge{a, b} : Edge{b, a};
+}
+
+// The twelve edges of the box from lo to hi.
+void addBoxEdges(const float lo[3], const float hi[3], std::set<Edge>& edges) {
+    for (int axis = 0; axis < 3; axis++) {
+        for (int corner = 0; corner < 4; corner++) {
+            float a[3], b[3];
+            int other = 0;
+            for (int n = 0; n < 3; n++) {
+                if (n == axis) {
+                    a[n] = lo[n];
+                    b[n] = hi[n];
+                } else {
+                    a[n] = b[n] = ((corner >> other++) & 1) != 0 ? hi[n] : lo[n];
+                }
+            }
+            edges.insert(edgeOf(rounded(a[0], a[1], a[2]), rounded(b[0], b[1], b[2])));
+        }
+    }
+}
+
+// Every drawn line as an edge; fails the test on anything but lines.
+std::set<Edge> drawnEdges(const std::vector<FeedbackPrimitive>& drawn) {
+    std::set<Edge> edges;
+    for (const FeedbackPrimitive& line : drawn) {
+        EXPECT_EQ(line.kind, FeedbackPrimitive::Line);
+        if (line.vertices.size() != 2) continue;
+        const FeedbackVertex& a = line.vertices[0];
+        const FeedbackVertex& b = line.vertices[1];
+        edges.insert(edgeOf(rounded(a.x, a.y, a.z), rounded(b.x, b.y, b.z)));
+    }
+    return edges;
 }
 
 }  // namespace
@@ -39,42 +85,33 @@ TEST_F(GLTest, WireOfOneCubeOnTheFloorOutlinesTheCornerFloorCell) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glTranslatef(0, 0, -10);  // the pit frame as the grid leaves it
     std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawPieceWire(p, pit); });
-    ASSERT_EQ(drawn.size(), 24u);
-    for (const FeedbackPrimitive& line : drawn) {
-        ASSERT_EQ(line.kind, FeedbackPrimitive::Line);
-        for (const FeedbackVertex& v : line.vertices) {
-            EXPECT_TRUE(oneOf(v.x, 0, 5.0f / 3)) << v.x;
-            EXPECT_TRUE(oneOf(v.y, 0, 5.0f / 3)) << v.y;
-            EXPECT_TRUE(oneOf(v.z, 0, 10.0f / 11)) << v.z;
-        }
-    }
+    // Each edge lies on two faces; drawn once or twice, it is the same edge.
+    EXPECT_GE(drawn.size(), 12u);
+    EXPECT_LE(drawn.size(), 24u);
+    std::set<Edge> expected;
+    const float lo[3] = {0, 0, 0}, hi[3] = {5.0f / 3, 5.0f / 3, 10.0f / 11};
+    addBoxEdges(lo, hi, expected);
+    EXPECT_EQ(drawnEdges(drawn), expected);
 }
 
 TEST_F(GLTest, WireCubesStandInTheirColumnsAndLayers) {
     // An L of three cubes at (1, 0, 4): local (1, 0, 0) stands in column 2,
-    // local (0, 0, 1) one layer nearer the opening than the piece's layer 4.
+    // local (0, 0, 1) one layer nearer the opening than the piece's layer 4,
+    // so its upper face lies at the top of layer 3.
     const PitGeometry pit = pitOf(3, 3, 11);
     const Piece p = pieceWithCubes({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, 1, 0, 4);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glTranslatef(0, 0, -10);
     std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawPieceWire(p, pit); });
-    ASSERT_EQ(drawn.size(), 3u * 24);
-    const float cx = 5.0f / 3, cz = 10.0f / 11;
-    // Each cube's first edge starts on its upper face; in index order (0,0,0),
-    // (0,0,1), (1,0,0).
-    const float upper[3] = {7 * cz, 8 * cz, 7 * cz};
-    const float left[3] = {cx, cx, 2 * cx};
-    for (int c = 0; c < 3; c++) {
-        float minX = 1e9f, maxZ = -1e9f;
-        for (int e = 0; e < 24; e++) {
-            for (const FeedbackVertex& v : drawn[c * 24 + e].vertices) {
-                minX = std::min(minX, v.x);
-                maxZ = std::max(maxZ, v.z);
-            }
-        }
-        EXPECT_NEAR(minX, left[c], 1e-4) << "cube " << c;
-        EXPECT_NEAR(maxZ, upper[c], 1e-4) << "cube " << c;
+    const float cx = 5.0f / 3, cy = 5.0f / 3, cz = 10.0f / 11;
+    // Each cube's corner in the pit frame, lowest x, y and z.
+    const float cubes[3][3] = {{cx, 0, 6 * cz}, {2 * cx, 0, 6 * cz}, {cx, 0, 7 * cz}};
+    std::set<Edge> expected;
+    for (const auto& lo : cubes) {
+        const float hi[3] = {lo[0] + cx, lo[1] + cy, lo[2] + cz};
+        addBoxEdges(lo, hi, expected);
     }
+    EXPECT_EQ(drawnEdges(drawn), expected);
 }
 
 TEST_F(GLTest, WireLeavesThePitFrameAndItsStateBehind) {
