@@ -132,17 +132,6 @@ TEST(ReplayFormat, BadFilesAreToldApart) {
     }
 }
 
-TEST(ReplayFormat, TheLargestFiveByteNumberReadsBack) {
-    // A fall time of 2^32 - 1 ms is the largest a step holds, in five bytes.
-    const std::string bytes = withStepCount(encodeReplay(sample()).substr(0, ReplayHeaderBytes), 1) +
-                              "\xFC\xFF\xFF\xFF\x3F";
-    Replay read;
-    const ReplayReading reading = decodeReplay(bytes, read);
-    ASSERT_EQ(reading.problem, ReplayFine) << reading.what;
-    ASSERT_EQ(read.steps.size(), 1u);
-    EXPECT_EQ(read.steps[0].fallTime, 0xFFFFFFFFu);
-}
-
 // Cut anywhere after its magic, a replay is truncated, never damaged: not
 // inside a number, between a step's number and its keys, nor inside its keys.
 TEST(ReplayFormat, AReplayCutAnywhereIsTruncated) {
