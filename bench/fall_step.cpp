@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/game.h"
-#include "game/game_recorder.h"
+#include "game/quiet_host.h"
 #include "game/seeded_random.h"
 #include "measure.h"
 

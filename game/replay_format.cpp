@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "game/setting_limits.h"
+
 namespace {
 
 const char magic[4] = {'C', 'W', 'R', 'P'};
@@ -60,8 +62,6 @@ ReplayReading problem(ReplayProblem kind, const char* format, uint64_t a = 0, ui
     return ReplayReading{kind, text};
 }
 
-bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
-
 ReplayReading readHeader(Cursor& in, Replay& replay, uint32_t& stepCount) {
     const size_t magicBytes = in.bytes.size() < 4 ? in.bytes.size() : 4;
     if (in.bytes.compare(0, magicBytes, magic, magicBytes) != 0) {
@@ -88,11 +88,15 @@ ReplayReading readHeader(Cursor& in, Replay& replay, uint32_t& stepCount) {
     replay.entered = static_cast<uint8_t>(in.word(1));
     replay.pitCheck = in.word(4);
     stepCount = in.word(4);
-    if (!inRange(replay.width, 1, MaxReplayPitSize) || !inRange(replay.height, 1, MaxReplayPitSize) ||
-        !inRange(replay.depth, 1, MaxReplayPitSize)) {
-        return problem(ReplayDamaged, "damaged: a pit size outside 1 to %llu", MaxReplayPitSize);
+    // The rules would play a pit of any size, but no game of this program
+    // had one the menu does not offer: such a replay is damaged, not a game
+    // that went another way.
+    if (!widthLimits.holds(replay.width) || !heightLimits.holds(replay.height) ||
+        !depthLimits.holds(replay.depth)) {
+        return problem(ReplayDamaged, "damaged: a pit size the menu does not offer");
     }
-    if (!inRange(replay.level, 0, 9) || !inRange(replay.blockSet, 1, 3) || replay.entered > 1) {
+    if (!levelLimits.holds(replay.level) || !blockSetLimits.holds(replay.blockSet) ||
+        replay.entered > 1) {
         return problem(ReplayDamaged, "damaged: a level, block set or end outside its range");
     }
     return ReplayReading{};

@@ -26,8 +26,6 @@ constexpr uint8_t ReplayVersion = 1;
 constexpr size_t ReplayHeaderBytes = 27;
 // The most bytes a replay file is read for: some hours of the busiest play.
 constexpr size_t MaxReplayBytes = 4 * 1024 * 1024;
-// The pit sizes a replay may hold: the rules play any pit from 1 cell.
-constexpr int32_t MaxReplayPitSize = 32;
 
 // What is wrong with a replay file, each with a status of its own in
 // --verify (see docs/playing.md).

@@ -55,7 +55,7 @@ bool ReplayPlayer::playStep() {
 // The game must end at its last step, not before and not after: a replay
 // that ends early or goes on is not the game it claims to be.
 ReplayCheck checkReplay(const Replay& replay) {
-    ReplayHost host(replay);
+    QuietHost host(replay.entered != 0);
     ReplayPlayer player(replay, host);
     ReplayCheck check;
     check.endStep = replay.steps.size();

@@ -7,31 +7,15 @@
 #include "game/game.h"
 #include "game/game_host.h"
 #include "game/key_table.h"
+#include "game/quiet_host.h"
 #include "game/replay.h"
 #include "game/seeded_random.h"
 
-// The outside world of a replayed game: silent, and the table answers the
-// end's question as it did in the recorded game. Watching overrides
-// compileGrid to draw the pit.
-class ReplayHost : public GameHost {
-public:
-    explicit ReplayHost(const Replay& replay) : entered(replay.entered != 0) {}
-    void playSound(SoundEffect) override {}
-    int32_t highScoreRank(int32_t) override { return entered ? 0 : -1; }
-    void showScreen(ScreenState) override {}
-    void compileGrid(const PitGeometry&) override {}
-    void logLine(const char*) override {}
-    void print(const char*) override {}
-    void flushOutput() override {}
-    void newGameStarting() override {}
-
-private:
-    bool entered;
-};
-
 class ReplayPlayer {
 public:
-    // The game as it stood before its first frame of play.
+    // The game as it stood before its first frame of play. The host must
+    // answer the end's question as the recorded game's table did: a
+    // QuietHost(replay.entered != 0), or one made from it.
     ReplayPlayer(const Replay& replay, GameHost& host);
 
     // The next step's keys: a resume sets the latches and the guide switch

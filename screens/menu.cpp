@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "game/screen_state.h"
+#include "game/setting_limits.h"
 
 void Menu::initMenu(Game& game) {
     width = 4;
@@ -14,16 +15,16 @@ void Menu::initMenu(Game& game) {
     depth = 11;
     level = 3;
     blockSet = Flat;
-    minWidth = 3;
-    minHeight = 3;
-    minDepth = 6;
-    minLevel = 0;
-    minBlockSet = Flat;
-    maxWidth = 7;
-    maxHeight = 7;
-    maxDepth = 18;
-    maxLevel = 9;
-    maxBlockSet = Complex;
+    minWidth = widthLimits.low;
+    minHeight = heightLimits.low;
+    minDepth = depthLimits.low;
+    minLevel = levelLimits.low;
+    minBlockSet = blockSetLimits.low;
+    maxWidth = widthLimits.high;
+    maxHeight = heightLimits.high;
+    maxDepth = depthLimits.high;
+    maxLevel = levelLimits.high;
+    maxBlockSet = blockSetLimits.high;
     game.soundOn = 1;
     game.guideOn = 1;
     loadSettings("settings.dat", game);

@@ -1,11 +1,10 @@
-// Replay files on disk.
+// Reading a replay file.
 #include "screens/replay_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "platform/atomic_file.h"
 #include "platform/bounded_file.h"
 
 ReplayReading loadReplay(const char* path, Replay& replay) {
@@ -23,8 +22,4 @@ ReplayReading loadReplay(const char* path, Replay& replay) {
     case BoundedReadFailed: break;
     }
     return ReplayReading{ReplayUnreadable, "cannot read it"};
-}
-
-int saveReplay(const char* path, const Replay& replay) {
-    return writeFileAtomically(path, encodeReplay(replay)) == AtomicWriteDone ? 1 : 0;
 }

@@ -7,9 +7,9 @@
 #include "screens/replay_file.h"
 
 // The replayed game's grid is the one the window draws while it is watched.
-class WatchHost : public ReplayHost {
+class WatchHost : public QuietHost {
 public:
-    explicit WatchHost(const Replay& replay) : ReplayHost(replay) {}
+    explicit WatchHost(const Replay& replay) : QuietHost(replay.entered != 0) {}
     void compileGrid(const PitGeometry& pit) override { compileGridList(pit); }
 };
 

@@ -8,7 +8,7 @@
 
 #include "fuzz_input_file.h"
 #include "game/game.h"
-#include "game/game_recorder.h"
+#include "game/quiet_host.h"
 #include "game/seeded_random.h"
 #include "platform/line_reader.h"
 #include "screens/menu.h"

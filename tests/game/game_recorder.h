@@ -12,21 +12,6 @@
 #include "game/game_host.h"
 #include "game/shape_catalogue.h"
 
-// The rules' outside world, silent: no sound, no table, no grid to compile,
-// and nothing kept, for code that runs many games (the fuzz targets, the
-// benchmark).
-class QuietHost : public GameHost {
-public:
-    void playSound(SoundEffect) override {}
-    int32_t highScoreRank(int32_t) override { return -1; }
-    void showScreen(ScreenState) override {}
-    void compileGrid(const PitGeometry&) override {}
-    void logLine(const char*) override {}
-    void print(const char*) override {}
-    void flushOutput() override {}
-    void newGameStarting() override {}
-};
-
 class RecordingHost : public GameHost {
 public:
     void playSound(SoundEffect effect) override {

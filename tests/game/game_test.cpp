@@ -1,6 +1,7 @@
 // The Game's construction and restart, the pit's geometry, the fall intervals.
 #include <gtest/gtest.h>
 
+#include "game/quiet_host.h"
 #include "game/seeded_random.h"
 #include "game_recorder.h"
 

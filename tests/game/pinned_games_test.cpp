@@ -55,7 +55,7 @@ TEST(PinnedGames, RecordedGamesReachTheirScoresAndPits) {
         const ReplayReading reading = decodeReplay(readAll(folder + game.name + ".cwr"), replay);
         ASSERT_EQ(reading.problem, ReplayFine) << reading.what;
         EXPECT_EQ(replay.score, game.score);
-        ReplayHost host(replay);
+        QuietHost host(replay.entered != 0);
         ReplayPlayer player(replay, host);
         while (player.playStep()) {
         }

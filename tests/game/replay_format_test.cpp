@@ -102,7 +102,12 @@ TEST(ReplayFormat, BadFilesAreToldApart) {
         {"version 2", withByte(good, 4, 2), ReplayNewer},
         {"version 255", withByte(good, 4, '\xFF'), ReplayNewer},
         {"version 0", withByte(good, 4, 0), ReplayDamaged},
+        // The pit sizes the menu offers: 3 to 7 across, 6 to 18 deep.
         {"a pit 0 wide", withByte(good, 5, 0), ReplayDamaged},
+        {"a pit 2 wide", withByte(good, 5, 2), ReplayDamaged},
+        {"a pit 8 high", withByte(good, 6, 8), ReplayDamaged},
+        {"a pit 5 deep", withByte(good, 7, 5), ReplayDamaged},
+        {"a pit 19 deep", withByte(good, 7, 19), ReplayDamaged},
         {"a pit 33 deep", withByte(good, 7, 33), ReplayDamaged},
         {"level 10", withByte(good, 8, 10), ReplayDamaged},
         {"block set 4", withByte(good, 9, 4), ReplayDamaged},
@@ -112,7 +117,8 @@ TEST(ReplayFormat, BadFilesAreToldApart) {
         {"a resume with guide 2", withStepCount(header, 1) + "\x0A\x00\x00", ReplayDamaged},
         {"a key play has not", withStepCount(header, 1) + std::string("\x01\x00\x10", 3),
          ReplayDamaged},
-        {"a six-byte number", withStepCount(header, 1) + "\x80\x80\x80\x80\x80\x01",
+        // Its value fits: only the cap of five bytes refuses it.
+        {"a six-byte number", withStepCount(header, 1) + std::string("\x80\x80\x80\x80\x80\x00", 6),
          ReplayDamaged},
         {"a fall time past 32 bits", withStepCount(header, 1) + "\x80\x80\x80\x80\x40",
          ReplayDamaged},
@@ -123,6 +129,18 @@ TEST(ReplayFormat, BadFilesAreToldApart) {
         EXPECT_EQ(reading.problem, c.problem) << c.what << ": " << reading.what;
         EXPECT_FALSE(reading.what.empty()) << c.what;
         EXPECT_TRUE(read.steps.empty()) << c.what << ": nothing of it is kept";
+    }
+}
+
+// Cut anywhere after its magic, a replay is truncated, never damaged: not
+// inside a number, between a step's number and its keys, nor inside its keys.
+TEST(ReplayFormat, AReplayCutAnywhereIsTruncated) {
+    const std::string good = encodeReplay(sample());
+    for (size_t size = 4; size < good.size(); ++size) {
+        Replay read;
+        const ReplayReading reading = decodeReplay(good.substr(0, size), read);
+        EXPECT_EQ(reading.problem, ReplayTruncated) << "cut to " << size << " of " << good.size()
+                                                    << " bytes: " << reading.what;
     }
 }
 

@@ -7,15 +7,17 @@ import datetime
 import os
 import pty
 import re
+import signal
 import subprocess
 import unittest
 from xml.etree import ElementTree
 
-from harness import CubewellRun, scaled
-from installed import (ASSETS, EXECUTABLES, INSTALLED_FILES, DialogTools, LauncherRun,
+from harness import CubewellRun, scaled, wait_until
+from installed import (ASSETS, DIALOG_TOOLS, EXECUTABLES, INSTALLED_FILES, DialogTools,
+                       LauncherRun,
                        as_player, files_under, give_to_player, install_tree, journey,
                        player_owned_dir, read, remove_tree, snapshot)
-from test_screens import menu_shown, wait_screen
+from test_screens import menu_shown, playing, wait_screen
 
 PREFIX = None
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -46,6 +48,31 @@ def launch(env, command=None, cwd=None, stderr=subprocess.PIPE):
     return subprocess.run(as_player(command or [launcher()]), env=full_env, cwd=cwd or "/",
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=stderr,
                           text=True, timeout=scaled(60))
+
+
+def launch_seen(env, terminal, command=None):
+    """Runs the launcher as launch() does, its standard error a pipe or, with
+    terminal, a terminal; returns its status and what reached its standard
+    error."""
+    if not terminal:
+        result = launch(env, command)
+        return result.returncode, result.stderr
+    leader, follower = pty.openpty()
+    try:
+        result = launch(env, command, stderr=follower)
+    finally:
+        os.close(follower)
+    seen = b""
+    while True:
+        try:
+            chunk = os.read(leader, 4096)
+        except OSError:  # EIO: the terminal's last writer has gone
+            break
+        if not chunk:
+            break
+        seen += chunk
+    os.close(leader)
+    return result.returncode, seen.decode().replace("\r\n", "\n")
 
 
 def game_started(result):
@@ -133,10 +160,13 @@ class LauncherRefusals(unittest.TestCase):
     ]
 
     def test_no_player_directory_no_game(self):
+        # With no terminal, as from a desktop menu, the refusal is shown in
+        # a dialog too.
         prefix_before = snapshot(PREFIX)
         for case, layout, env, named in self.CASES:
             with self.subTest(case):
                 base = player_owned_dir("cubewell-base-")
+                tools = DialogTools(["zenity"])
                 try:
                     for name in sorted(layout):
                         path = os.path.join(base, name)
@@ -148,15 +178,38 @@ class LauncherRefusals(unittest.TestCase):
                     # Modes last, deepest first, so read-only directories can be filled.
                     for name in sorted(layout, reverse=True):
                         os.chmod(os.path.join(base, name), layout[name])
-                    result = launch({k: v.format(base=base) for k, v in env.items()})
+                    env = {k: v.format(base=base) for k, v in env.items()}
+                    result = launch(dict(env, PATH=tools.path))
                     self.assertEqual(result.returncode, 1, result.stderr)
                     self.assertFalse(game_started(result), result.stdout)
                     self.assertTrue(result.stderr.startswith("cubewell: "), result.stderr)
                     for word in named:
                         self.assertIn(word.format(base=base), result.stderr)
+                    calls = tools.calls()
+                    self.assertEqual([tool for tool, _ in calls], ["zenity"])
+                    self.assertIn(result.stderr[len("cubewell: "):].strip(), calls[0][1])
                 finally:
+                    tools.remove()
                     remove_tree(base)
         self.assertEqual(snapshot(PREFIX), prefix_before)
+
+    def test_no_dialog_from_a_terminal_or_for_verify(self):
+        # (case, standard error a terminal, the arguments)
+        cases = [
+            ("from a terminal", True, []),
+            ("--verify", False, ["--verify", "game.cwr"]),
+        ]
+        for case, terminal, arguments in cases:
+            with self.subTest(case):
+                tools = DialogTools(DIALOG_TOOLS)
+                try:
+                    status, stderr = launch_seen({"PATH": tools.path}, terminal,
+                                                 [launcher()] + arguments)
+                    self.assertEqual(status, 1, stderr)
+                    self.assertIn("HOME", stderr)
+                    self.assertEqual(tools.calls(), [])
+                finally:
+                    tools.remove()
 
 
 class PlayerDirectory(unittest.TestCase):
@@ -261,37 +314,14 @@ class FailedStart(unittest.TestCase):
         ("from a terminal", ["zenity", "kdialog", "xmessage"], True, None),
     ]
 
-    def start(self, base, tools, terminal):
-        """Runs the launcher with no display; returns its status and what
-        reached its standard error."""
-        env = {"XDG_DATA_HOME": base, "PATH": tools.path}
-        if not terminal:
-            result = launch(env)
-            return result.returncode, result.stderr
-        leader, follower = pty.openpty()
-        try:
-            result = launch(env, stderr=follower)
-        finally:
-            os.close(follower)
-        seen = b""
-        while True:
-            try:
-                chunk = os.read(leader, 4096)
-            except OSError:  # EIO: the terminal's last writer has gone
-                break
-            if not chunk:
-                break
-            seen += chunk
-        os.close(leader)
-        return result.returncode, seen.decode().replace("\r\n", "\n")
-
     def test_the_end_of_standard_error_is_shown_and_kept(self):
         for case, present, terminal, shown_by in self.CASES:
             with self.subTest(case):
                 base = player_owned_dir("cubewell-base-")
                 tools = DialogTools(present)
                 try:
-                    status, stderr = self.start(base, tools, terminal)
+                    status, stderr = launch_seen({"XDG_DATA_HOME": base, "PATH": tools.path},
+                                                 terminal)
                     self.assertEqual(status, 1, stderr)
                     self.assertTrue(stderr.startswith("Video initialization failed: "), stderr)
                     self.assertTrue(stderr.endswith("Quitting with error code 1"), stderr)
@@ -312,23 +342,76 @@ class FailedStart(unittest.TestCase):
 
 
 class ReplayArguments(unittest.TestCase):
-    def test_a_relative_replay_file_is_taken_from_where_the_launcher_started(self):
-        base = player_owned_dir("cubewell-base-")
-        there = player_owned_dir("cubewell-replays-")
-        try:
-            source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays",
-                                  "flat_3x3x6_level5.cwr")
-            with open(source, "rb") as f, open(os.path.join(there, "game.cwr"), "wb") as out:
-                out.write(f.read())
-            give_to_player(there)
-            result = launch({"XDG_DATA_HOME": base}, [launcher(), "--verify", "game.cwr"],
-                            cwd=there)
-            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-            self.assertEqual(result.stdout, "%s/game.cwr: score 120, recorded 120, match\n"
-                             % there)
-        finally:
-            remove_tree(base)
-            remove_tree(there)
+    """A replay file named by a relative path, as typed in a terminal, is
+    taken from where the launcher started, though the game runs in the
+    player's directory."""
+
+    def setUp(self):
+        self.base = player_owned_dir("cubewell-base-")
+        self.there = player_owned_dir("cubewell-replays-")
+        source = os.path.join(SOURCE, "tests", "replays", "flat_3x3x6_level5.cwr")
+        with open(source, "rb") as f, open(os.path.join(self.there, "game.cwr"), "wb") as out:
+            out.write(f.read())
+        give_to_player(self.there)
+
+    def tearDown(self):
+        remove_tree(self.base)
+        remove_tree(self.there)
+
+    def test_a_file_to_verify(self):
+        result = launch({"XDG_DATA_HOME": self.base}, [launcher(), "--verify", "game.cwr"],
+                        cwd=self.there)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout, "%s/game.cwr: score 120, recorded 120, match\n"
+                         % self.there)
+
+    def test_a_file_to_watch(self):
+        def playing_or_menu(shot):
+            return playing(shot) or menu_shown(shot)
+
+        with LauncherRun(command=as_player([launcher(), "--replay", "game.cwr"]),
+                         cwd=self.there, env={"XDG_DATA_HOME": self.base}) as run:
+            run.wait_for_window()
+            # A replay the game cannot find gives a line and the menu at once.
+            self.assertTrue(playing(wait_screen(run, playing_or_menu)), run.stderr)
+            run.close_window()
+            self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.stderr, "")
+
+
+class LauncherSignals(unittest.TestCase):
+    def test_a_signal_to_the_launcher_ends_the_game(self):
+        # A session manager ending the session sends TERM; a terminal's ^C
+        # INT, its closing HUP. Each reaches the game, whose end ends the
+        # launcher; a game left running would outlive the session.
+        for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+            with self.subTest(name):
+                home = player_owned_dir("cubewell-home-")
+                game = None
+                try:
+                    with LauncherRun(command=as_player([launcher()]), cwd=home,
+                                     env={"HOME": home, "XDG_DATA_HOME": None}) as run:
+                        run.wait_for_window()
+                        game = run.game
+                        wait_screen(run, menu_shown)
+                        run.process.send_signal(getattr(signal, name))
+                        wait_until("the game to end", lambda: not alive(game), 30,
+                                   seen=lambda: "game process %d still runs; the launcher %s"
+                                   % (game, "too" if run.running() else "has ended"))
+                        self.assertEqual(run.wait_exit(), 0, run.stderr)
+                finally:
+                    if game and alive(game):
+                        os.kill(game, signal.SIGKILL)
+                    remove_tree(home)
+
+
+def alive(pid):
+    """Whether a process runs (a zombie, ended but not yet waited for, does not)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 class TwoLaunchers(unittest.TestCase):

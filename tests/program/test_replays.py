@@ -110,19 +110,35 @@ class RecordedGame(unittest.TestCase):
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
 
-    def test_a_game_that_went_to_the_menu_and_back_verifies(self):
-        with CubewellRun(data={"settings.dat": SLOW_PIT, "HiScores.dat": ONE_OLD_ENTRY}) as run:
+    def test_keys_held_across_a_trip_to_the_menu_keep_the_replay_verifying(self):
+        # Play resumes with the play keys' latches as the menu left them, and
+        # the replay must record them: q, turned in play, is held through
+        # Escape and let go in the menu, which never looks at it; Right and
+        # Up, pressed in the menu (where they fire and latch), are held
+        # through Escape back into play, where they must not act. A replay
+        # that lost the latches would move the piece there. The piece spawns
+        # in a corner of a 4 x 4 pit, where Right or Up can always move it.
+        settings = "4\n4\n11\n1\n1\n1\n1\n"
+        with CubewellRun(data={"settings.dat": settings, "HiScores.dat": ONE_OLD_ENTRY}) as run:
             run.wait_for_window()
             wait_screen(run, menu_shown)
             press(run, "Return")
             wait_screen(run, playing)
-            press(run, "space", "Left")
-            press(run, "Escape")
+            run.key_down("q")
+            run.wait_frames()
+            run.hold_key("Escape")
             wait_screen(run, menu_shown)
-            time.sleep(1.5)  # time in the menu is no time of the game
-            press(run, "Escape")
+            run.key_up("q")
+            run.wait_frames(10)  # frames in the menu are no time of the game
+            run.key_down("Right")
+            run.key_down("Up")
+            run.wait_frames()
+            run.hold_key("Escape")
             wait_screen(run, playing)
-            play_until_name_entry(run, ["space", "Right", "space", "w", "space"])
+            run.key_up("Right")
+            run.key_up("Up")
+            run.wait_frames()
+            play_until_name_entry(run, ["space"] * 60)
             enter_name_and_table(run, "mb")
             replays = kept_replays(run)
             self.assertEqual(len(replays), 1)

@@ -11,20 +11,10 @@
 #include "screens/high_score_replays.h"
 #include "screens/high_scores.h"
 #include "screens/replay_file.h"
+#include "unit/replay_fixture.h"
 #include "unit/scratch_dir.h"
 
 namespace {
-
-// A replay that says whose it is: its seed.
-Replay replayOf(uint32_t id, int32_t score) {
-    Replay r;
-    r.width = r.height = 3;
-    r.depth = 6;
-    r.blockSet = 1;
-    r.seed = id;
-    r.score = score;
-    return r;
-}
 
 std::vector<std::string> replayFiles() {
     std::vector<std::string> names;
@@ -123,6 +113,37 @@ TEST(HighScoreIndex, EqualEntriesAndStaleIndexesLinkNoReplayToAnotherEntry) {
         std::string files[10];
         linkIndex(c.index, table, files);
         for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(files[i], c.files[i]) << c.what << ", place " << i;
+    }
+}
+
+TEST(HighScoreIndex, EqualScoresUnderTwoNamesEachFindTheirOwn) {
+    HighScoreTable table;  // bob, then dan, with the same score
+    const char* names[] = {"bob", "dan"};
+    for (int32_t i = 0; i < 2; ++i) {
+        table.scores[i] = 500;
+        snprintf(table.names[i], sizeof table.names[i], "%s", names[i]);
+    }
+    const std::string b = "00000000000000b1.cwr", d = "00000000000000d1.cwr",
+                      e = "00000000000000e1.cwr";
+    const struct {
+        const char* what;
+        std::string index;
+        std::vector<std::string> files;  // places 0 and 1
+    } cases[] = {
+        {"in step with the table", "500 " + b + " bob\n500 " + d + " dan\n", {b, d}},
+        {"the lines in another order", "500 " + d + " dan\n500 " + b + " bob\n", {b, d}},
+        // Written before bob's entry went in: bob has no line, and dan's
+        // replay is not his.
+        {"no line for the first", "500 " + d + " dan\n", {"", d}},
+        // A line of an entry the table does not have (a table put back from
+        // a copy, or one whose save a kill prevented).
+        {"a line of a third name first",
+         "500 " + e + " eve\n500 " + b + " bob\n500 " + d + " dan\n", {b, d}},
+    };
+    for (const auto& c : cases) {
+        std::string files[10];
+        linkIndex(c.index, table, files);
+        for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(files[i], c.files[i]) << c.what << ", place " << i;
     }
 }
 

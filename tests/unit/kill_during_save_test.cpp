@@ -4,10 +4,7 @@
 // and the next save removes what the killed ones left. The same for a new
 // entry saved with its replay: every replay the table then shows is its own.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <dirent.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +14,8 @@
 #include "screens/high_score_replays.h"
 #include "screens/high_scores.h"
 #include "screens/replay_file.h"
+#include "unit/kill_at_random.h"
+#include "unit/replay_fixture.h"
 #include "unit/scratch_dir.h"
 
 namespace {
@@ -39,10 +38,8 @@ TEST_F(KillDuringSave, WhatRemainsIsAlwaysTheWholeOldOrTheWholeNewFile) {
     HighScoreTable longer = tableOf("Somebody_Longer", 2000000000);
     const std::string oneTable = shorter.fileText(), otherTable = longer.fileText();
     // A save (a write, two syncs and a rename) takes as long as this disk
-    // takes. The saver reports each save it finishes, and the kill falls
-    // after zero, one or two of them, at a random moment within the next
-    // save's time, so kills land before, inside and between saves whatever
-    // the speed of the disk or the build.
+    // takes: timed here first, then by each round. The kill falls after
+    // zero, one or two whole saves, within the time of the next.
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 4; ++i) ASSERT_EQ(shorter.saveHighScores(path), 1);
     long oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -55,35 +52,13 @@ TEST_F(KillDuringSave, WhatRemainsIsAlwaysTheWholeOldOrTheWholeNewFile) {
     int changed = 0, leftBehind = 0;
     std::string before = oneTable;
     for (int round = 0; round < rounds; ++round) {
-        fflush(stdout);
-        int done[2];
-        ASSERT_EQ(pipe(done), 0);
-        pid_t saver = fork();
-        ASSERT_GE(saver, 0);
-        if (saver == 0) {
-            const char mark = 1;
-            (void)!write(done[1], &mark, 1);  // started
-            for (;;) {
-                longer.saveHighScores(path);
-                (void)!write(done[1], &mark, 1);
-                shorter.saveHighScores(path);
-                (void)!write(done[1], &mark, 1);
-            }
-        }
-        char mark = 0;
-        ASSERT_EQ(read(done[0], &mark, 1), 1);
+        bool longerNext = true;
         const int savesFirst = std::uniform_int_distribution<int>(0, 2)(random);
-        for (int i = 0; i < savesFirst; ++i) {
-            const auto from = std::chrono::steady_clock::now();
-            ASSERT_EQ(read(done[0], &mark, 1), 1);
-            oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - from).count();
-        }
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, oneSave)(random)));
-        kill(saver, SIGKILL);
-        waitpid(saver, nullptr, 0);
-        close(done[0]);
-        close(done[1]);
+        killAtRandom(random, savesFirst, oneSave, [] {}, [&] {
+            (longerNext ? longer : shorter).saveHighScores(path);
+            longerNext = !longerNext;
+        });
+        ASSERT_FALSE(HasFatalFailure());
         const std::string now = readFile(path);
         ASSERT_TRUE(now == oneTable || now == otherTable) << "round " << round << ": " << now;
         ASSERT_LE(temporaryFiles("data").size(), 1u) << "round " << round;
@@ -106,13 +81,7 @@ void enterNumbered(HighScoreTable& table, HighScoreReplays& replays, uint32_t n)
     char name[20];
     snprintf(name, sizeof name, "e%u", n);
     table.insertHighScore(score, name, place);
-    Replay replay;
-    replay.width = replay.height = 3;
-    replay.depth = 6;
-    replay.blockSet = 1;
-    replay.seed = n;
-    replay.score = score;
-    replays.keep(table, place, replay);
+    replays.keep(table, place, replayOf(n, score));
 }
 
 // What the program would show after the kill: the entries with a replay
@@ -143,38 +112,21 @@ TEST_F(KillDuringSave, ANewEntryAndItsReplayNeverShowAReplayUnderAnotherEntry) {
     const int rounds = 150;
     uint32_t next = 1;
     int withReplays = 0;
+    long oneEntry = 1000;
     for (int round = 0; round < rounds; ++round) {
-        fflush(stdout);
-        int done[2];
-        ASSERT_EQ(pipe(done), 0);
-        pid_t saver = fork();
-        ASSERT_GE(saver, 0);
-        if (saver == 0) {
-            if (freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
-            HighScoreTable table;
-            table.loadHighScores("data/HiScores.dat");
-            HighScoreReplays replays;
-            replays.loadIndex(table);
-            const char mark = 1;
-            (void)!write(done[1], &mark, 1);  // started
-            for (uint32_t n = next;; ++n) {
-                enterNumbered(table, replays, n);
-                (void)!write(done[1], &mark, 1);
-            }
-        }
-        char mark = 0;
-        ASSERT_EQ(read(done[0], &mark, 1), 1);
-        // Each round's entries are numbered past the last round's.
+        // The saver's table and replays, as a game would have them; each
+        // round's entries are numbered past the last round's.
+        HighScoreTable saving;
+        HighScoreReplays savingReplays;
+        uint32_t n = next;
         next += 1000;
-        const auto from = std::chrono::steady_clock::now();
-        ASSERT_EQ(read(done[0], &mark, 1), 1);
-        const long oneEntry = std::chrono::duration_cast<std::chrono::microseconds>(
-                                  std::chrono::steady_clock::now() - from).count();
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, oneEntry)(random)));
-        kill(saver, SIGKILL);
-        waitpid(saver, nullptr, 0);
-        close(done[0]);
-        close(done[1]);
+        killAtRandom(random, 1, oneEntry,
+                     [&] {
+                         saving.loadHighScores("data/HiScores.dat");
+                         savingReplays.loadIndex(saving);
+                     },
+                     [&] { enterNumbered(saving, savingReplays, n++); });
+        ASSERT_FALSE(HasFatalFailure());
         checkLinks(round);
         if (HasFatalFailure()) return;
         HighScoreTable table;
