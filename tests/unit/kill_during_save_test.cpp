@@ -15,6 +15,7 @@
 #include <string>
 
 #include "screens/high_score_replays.h"
+#include "screens/high_score_save.h"
 #include "screens/high_scores.h"
 #include "screens/replay_file.h"
 #include "unit/scratch_dir.h"
@@ -105,14 +106,13 @@ void enterNumbered(HighScoreTable& table, HighScoreReplays& replays, uint32_t n)
     if (place < 0) return;
     char name[20];
     snprintf(name, sizeof name, "e%u", n);
-    table.insertHighScore(score, name, place);
     Replay replay;
     replay.width = replay.height = 3;
     replay.depth = 6;
     replay.blockSet = 1;
     replay.seed = n;
     replay.score = score;
-    replays.keep(table, place, replay);
+    enterHighScore(table, replays, score, name, &replay);
 }
 
 // What the program would show after the kill: the entries with a replay
