@@ -142,12 +142,6 @@ void HighScoreReplays::removeUnkept() const {
     for (const std::string& name : unkept) unlink((replayDirectory() + "/" + name).c_str());
 }
 
-void HighScoreReplays::forgetMissing() {
-    for (std::string& file : files) {
-        if (!file.empty() && access((replayDirectory() + "/" + file).c_str(), F_OK) != 0) file.clear();
-    }
-}
-
 void removeAbandonedReplayFiles() {
     removeAbandonedTemporaries(replayDirectory(), isReplayDirectoryFile);
 }

@@ -28,8 +28,6 @@ struct HighScoreReplays {
     int writeIndex(const HighScoreTable& table) const;
     // Removes the replays no place links any more; other files stay.
     void removeUnkept() const;
-    // Forgets the links to replays that are gone (another game removed them).
-    void forgetMissing();
     // The path of a place's replay, or "" when it has none.
     std::string pathOf(int32_t place) const;
     // The index's text for the table as it links now.

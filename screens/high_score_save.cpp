@@ -38,7 +38,6 @@ void mergeWithDisk(HighScoreTable& table, HighScoreReplays& replays) {
     const HighScoreTable disk = tableOnDisk();
     HighScoreReplays diskReplays;
     diskReplays.loadIndex(disk);
-    replays.forgetMissing();
     mergeHighScores(table, replays.files, disk, diskReplays.files);
 }
 

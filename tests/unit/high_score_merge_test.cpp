@@ -128,6 +128,11 @@ TEST_F(HighScoreMergeTest, TheSecondGameToSaveKeepsTheFirstOnesEntriesAndReplays
     std::vector<Entry> amyAbove = withBob(15, 9);
     amyAbove.insert(amyAbove.begin() + 1, {95, "amy", Mine});
     amyAbove.resize(10);
+    std::vector<Entry> tenWithTwo20s = ten;
+    tenWithTwo20s[9].score = 20;
+    std::vector<Entry> bobAboveTwo20s = tenWithTwo20s;
+    bobAboveTwo20s.insert(bobAboveTwo20s.begin() + 5, {55, "bob", Other});
+    bobAboveTwo20s.resize(10);
     const struct {
         const char* what;
         std::vector<Entry> start;  // on disk when both games started
@@ -152,6 +157,9 @@ TEST_F(HighScoreMergeTest, TheSecondGameToSaveKeepsTheFirstOnesEntriesAndReplays
          -1, withBob(55, 5)},
         {"the cut at ten: mine pushes the other's out, and its replay", ten,
          {{15, "bob", Other}}, {95, "amy", Mine}, 1, amyAbove},
+        // Of the two 20s, the other's entry pushed the lower out: it stays out.
+        {"the cut at ten among equal scores", tenWithTwo20s, {{55, "bob", Other}},
+         {15, "amy", Mine}, -1, bobAboveTwo20s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,32 +177,41 @@ TEST_F(HighScoreMergeTest, TheSecondGameToSaveKeepsTheFirstOnesEntriesAndReplays
 // safely as at start: what cannot be read adds nothing, and this game's
 // entries stay.
 TEST_F(HighScoreMergeTest, AFileDamagedOrReplacedSinceStartKeepsThisGamesEntries) {
+    const std::vector<Entry> mine = {{90, "old", Mine}, {70, "amy", Mine}, {60, "mid", Start}};
     const struct {
         const char* what;
         const char* shell;  // run after the game started, before it saves
+        int32_t place;
+        std::vector<Entry> top;
     } cases[] = {
-        {"garbage", "printf '\\211PNG\\r\\n\\032\\n\\0\\0IHDR\\377\\n\\n' > data/HiScores.dat"},
-        {"removed", "rm data/HiScores.dat"},
-        {"a FIFO", "rm data/HiScores.dat && mkfifo data/HiScores.dat"},
-        {"a directory", "rm data/HiScores.dat && mkdir data/HiScores.dat"},
-        {"a damaged index", "printf '90 ../../x old\\n\\377\\n' > data/replays/index"},
+        {"garbage", "printf '\\211PNG\\r\\n\\032\\n\\0\\0IHDR\\377\\n\\n' > data/HiScores.dat", 1,
+         mine},
+        {"removed", "rm data/HiScores.dat", 1, mine},
+        {"a FIFO", "rm data/HiScores.dat && mkfifo data/HiScores.dat", 1, mine},
+        {"a directory", "rm data/HiScores.dat && mkdir data/HiScores.dat", 1, mine},
+        {"a damaged index", "printf '90 ../../x old\\n\\377\\n' > data/replays/index", 1, mine},
+        // Two entries of the same score and different names are two entries.
+        {"another table, with an equal score", "printf '90\\nzed\\n60\\nmid\\n' > data/HiScores.dat",
+         2, {{90, "zed", Start}, {90, "old", Mine}, {70, "amy", Mine}, {60, "mid", Start}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(system("rm -rf data/*"), 0);
         ASSERT_EQ(tableOf({{60, "mid", Start}}).saveHighScores("data/HiScores.dat"), 1);
-        RunningGame mine;
-        ASSERT_EQ(mine.enter({90, "old", Mine}), 0);
+        RunningGame game;
+        ASSERT_EQ(game.enter({90, "old", Mine}), 0);
         ASSERT_EQ(system(c.shell), 0);
-        EXPECT_EQ(mine.enter({70, "amy", Mine}), 1);
-        const std::vector<Entry> top = {{90, "old", Mine}, {70, "amy", Mine}, {60, "mid", Start}};
-        for (int32_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(mine.table.scores[i], top[i].score) << "place " << i;
-            EXPECT_STREQ(mine.table.names[i], top[i].name) << "place " << i;
+        EXPECT_EQ(game.enter({70, "amy", Mine}), c.place);
+        for (size_t i = 0; i < c.top.size(); ++i) {
+            SCOPED_TRACE("place " + std::to_string(i));
+            EXPECT_EQ(game.table.scores[i], c.top[i].score);
+            EXPECT_STREQ(game.table.names[i], c.top[i].name);
             Replay replay;
-            if (top[i].whose == Mine) {
-                ASSERT_EQ(loadReplay(mine.replays.pathOf(i).c_str(), replay).problem, ReplayFine);
-                EXPECT_EQ(replay.seed, seedOf(Mine, top[i].score));
+            if (c.top[i].whose == Mine) {
+                ASSERT_EQ(loadReplay(game.replays.pathOf(static_cast<int32_t>(i)).c_str(), replay)
+                              .problem,
+                          ReplayFine);
+                EXPECT_EQ(replay.seed, seedOf(Mine, c.top[i].score));
             }
         }
     }

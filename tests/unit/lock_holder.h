@@ -22,6 +22,9 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(release_[1]);
+            // A deadline of its own: a save that waited for ever for the lock
+            // would get it after this and fail its test instead of hanging.
+            alarm(60);
             FileLock lock(path, 0);
             const char state = static_cast<char>(lock.state());
             (void)!write(ready[1], &state, 1);
