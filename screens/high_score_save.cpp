@@ -2,6 +2,7 @@
 #include "screens/high_score_save.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/bounded_file.h"
@@ -56,7 +57,7 @@ void placeEntry(HighScoreTable& table, HighScoreReplays& replays, int32_t score,
                 const char* name, int32_t place, const std::string& file) {
     for (int32_t i = 9; i > place; --i) {
         table.scores[i] = table.scores[i - 1];
-        snprintf(table.names[i], sizeof table.names[i], "%s", table.names[i - 1]);
+        memcpy(table.names[i], table.names[i - 1], sizeof table.names[i]);
         replays.files[i] = replays.files[i - 1];
     }
     table.scores[place] = score;
