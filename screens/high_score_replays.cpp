@@ -80,6 +80,8 @@ std::string fingerprintName(const std::string& bytes) {
     return name;
 }
 
+// The files of the replay directory whose killed saves a start tidies: the
+// replays, each written once under a new name, and the index.
 bool isReplayDirectoryFile(const std::string& name) { return name == "index" || isReplayName(name); }
 
 }  // namespace
