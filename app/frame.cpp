@@ -62,6 +62,7 @@ void loadResources() {
     logWriteFlush(appLog, "Loading High Scores....\n");
     highScoreTable.loadHighScores(dataPath("HiScores.dat").c_str());
     highScoreReplays.loadIndex(highScoreTable);
+    removeAbandonedReplayFiles();
     screenState = MenuScreen;
     watchReplayArgument();
 }
@@ -69,14 +70,13 @@ void loadResources() {
 namespace {
 
 // Return on name entry puts the score into the table and shows the table:
-// the game's replay is then kept with the new entry.
+// the game's replay is kept with the new entry when it is the whole game.
 void nameEntryWithReplay() {
-    const int32_t place = highScoreTable.highScoreRank(game->score);
-    nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets);
-    if (screenState == HighScores && place >= 0 && replayRecorder.ended() &&
-        replayRecorder.replay().score == game->score) {
-        highScoreReplays.keep(highScoreTable, place, replayRecorder.replay());
-    }
+    const Replay* replay = replayRecorder.ended() && replayRecorder.replay().score == game->score
+                               ? &replayRecorder.replay()
+                               : nullptr;
+    nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets,
+                   &highScoreReplays, replay);
 }
 
 }  // namespace

@@ -109,6 +109,23 @@ void removeLeftovers(const std::string& target) {
     closedir(listing);
 }
 
+// The target a temporary name was made for: what comes before its
+// ".<process>-<n>.tmp", or before the ".tmp" of the older names.
+std::string targetOfTemporary(const std::string& name) {
+    const std::string tmp = ".tmp";
+    if (name.size() <= tmp.size() || name.compare(name.size() - tmp.size(), tmp.size(), tmp) != 0) {
+        return "";
+    }
+    const std::string stem = name.substr(0, name.size() - tmp.size());
+    const size_t dot = stem.find_last_of('.');
+    const size_t dash = stem.find_last_of('-');
+    if (dot == std::string::npos || dash == std::string::npos || dash < dot ||
+        stem.find_first_not_of("0123456789-", dot + 1) != std::string::npos) {
+        return stem;
+    }
+    return stem.substr(0, dot);
+}
+
 // Creates a temporary file of a name no other save uses; -1 when none can be made.
 int createTemporary(const std::string& target, std::string& temp) {
     static unsigned long made = 0;
@@ -156,4 +173,19 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
     }
     syncDirectory(target);
     return AtomicWriteDone;
+}
+
+void removeAbandonedTemporaries(const std::string& directory,
+                                bool (*isTarget)(const std::string& name)) {
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string target = targetOfTemporary(entry->d_name);
+        if (!target.empty() && isTarget(target) && isLeftover(entry->d_name, target)) {
+            unlink((directory + "/" + entry->d_name).c_str());
+        }
+    }
+    closedir(listing);
 }

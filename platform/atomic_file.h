@@ -20,3 +20,10 @@ enum AtomicWriteResult {
 };
 
 AtomicWriteResult writeFileAtomically(const std::string& path, const std::string& contents);
+
+// Removes from directory the temporary files that killed saves left, for
+// the targets whose names isTarget accepts. A save replaces those of its own
+// target; this is for files, such as replays, that are never saved twice.
+// The temporary file of a save still running in another process stays.
+void removeAbandonedTemporaries(const std::string& directory,
+                                bool (*isTarget)(const std::string& name));

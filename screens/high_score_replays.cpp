@@ -80,19 +80,9 @@ std::string fingerprintName(const std::string& bytes) {
     return name;
 }
 
-// Replays no line of the index names any more; other files are left alone.
-void removeUnkept(const std::string files[10]) {
-    const std::set<std::string> kept(files, files + 10);
-    DIR* dir = opendir(replayDirectory().c_str());
-    if (dir == nullptr) return;
-    std::vector<std::string> unkept;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (isReplayName(name) && kept.count(name) == 0) unkept.push_back(name);
-    }
-    closedir(dir);
-    for (const std::string& name : unkept) unlink((replayDirectory() + "/" + name).c_str());
-}
+// The files of the replay directory whose killed saves a start tidies: the
+// replays, each written once under a new name, and the index.
+bool isReplayDirectoryFile(const std::string& name) { return name == "index" || isReplayName(name); }
 
 }  // namespace
 
@@ -130,23 +120,32 @@ std::string HighScoreReplays::indexText(const HighScoreTable& table) const {
     return text;
 }
 
-// The entries below place moved down one when the score went in, and the
-// last one left the table.
-int HighScoreReplays::keep(const HighScoreTable& table, int32_t place, const Replay& replay) {
-    if (place < 0 || place > 9) return 0;
-    for (int32_t i = 9; i > place; --i) files[i] = files[i - 1];
-    files[place].clear();
+std::string HighScoreReplays::writeReplay(const Replay& replay) {
     mkdir(replayDirectory().c_str(), 0777);
     const std::string bytes = encodeReplay(replay);
     const std::string name = fingerprintName(bytes);
-    if (writeFileAtomically(replayDirectory() + "/" + name, bytes) == AtomicWriteDone) {
-        files[place] = name;
+    return writeFileAtomically(replayDirectory() + "/" + name, bytes) == AtomicWriteDone ? name : "";
+}
+
+int HighScoreReplays::writeIndex(const HighScoreTable& table) const {
+    return writeFileAtomically(replayDirectory() + "/index", indexText(table)) == AtomicWriteDone;
+}
+
+void HighScoreReplays::removeUnkept() const {
+    const std::set<std::string> kept(files, files + 10);
+    DIR* dir = opendir(replayDirectory().c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> unkept;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (isReplayName(name) && kept.count(name) == 0) unkept.push_back(name);
     }
-    if (writeFileAtomically(replayDirectory() + "/index", indexText(table)) != AtomicWriteDone) {
-        return 0;
-    }
-    removeUnkept(files);
-    return files[place].empty() ? 0 : 1;
+    closedir(dir);
+    for (const std::string& name : unkept) unlink((replayDirectory() + "/" + name).c_str());
+}
+
+void removeAbandonedReplayFiles() {
+    removeAbandonedTemporaries(replayDirectory(), isReplayDirectoryFile);
 }
 
 std::string HighScoreReplays::pathOf(int32_t place) const {

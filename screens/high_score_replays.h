@@ -21,15 +21,22 @@ struct HighScoreReplays {
 
     // Reads the index and links its lines to the table's entries.
     void loadIndex(const HighScoreTable& table);
-    // The table has just taken a score at place: its replay is written, then
-    // the index, then the replays no entry keeps any more are removed. 1 when
-    // the replay and the index were both written.
-    int keep(const HighScoreTable& table, int32_t place, const Replay& replay);
+    // Writes a replay under its fingerprint's name; the name, or "" when it
+    // could not be written.
+    static std::string writeReplay(const Replay& replay);
+    // Writes the index for the table as it links now; 1 on success.
+    int writeIndex(const HighScoreTable& table) const;
+    // Removes the replays no place links any more; other files stay.
+    void removeUnkept() const;
     // The path of a place's replay, or "" when it has none.
     std::string pathOf(int32_t place) const;
     // The index's text for the table as it links now.
     std::string indexText(const HighScoreTable& table) const;
 };
+
+// Removes the temporary files of replay and index saves that were killed,
+// left in the replay directory; called once at start.
+void removeAbandonedReplayFiles();
 
 // The index lines of a text, linked to the table's entries.
 void linkIndex(const std::string& text, const HighScoreTable& table, std::string files[10]);

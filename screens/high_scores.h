@@ -14,7 +14,8 @@ struct HighScoreTable {
     // Position 0..9 the score would take, or -1; a tie goes below, so a score
     // equal to the tenth entry does not enter.
     int32_t highScoreRank(int32_t score) const;
-    // Prints the player's message, moves lower entries down, saves the file.
+    // Enters a score that entered the table at position (0..9) as this game
+    // held it: see enterHighScore (screens/high_score_save.h), with no replay.
     void insertHighScore(int32_t score, const char* name, int32_t position);
     // Reads the file at path; a missing file keeps the table as it is.
     void loadHighScores(const char* path);

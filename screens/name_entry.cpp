@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "game/screen_state.h"
+#include "screens/high_score_replays.h"
+#include "screens/high_score_save.h"
 #include "screens/high_scores.h"
 
 namespace {
@@ -38,10 +40,13 @@ void typeCharacters(NameInput& entry, KeyTable& keys) {
     }
 }
 
-// The rank is asked again here: the last piece's points came after the
-// game-over test, so the place may be better than the one tested then.
-void enterScore(NameInput& entry, HighScoreTable& table, int32_t score, int32_t& screenState) {
-    table.insertHighScore(score, entry.nameBuffer, table.highScoreRank(score));
+// The place is decided when the score is saved, in the table merged with the
+// file: the last piece's points came after the game-over test, and another
+// game running at the same time may have entered scores since.
+void enterScore(NameInput& entry, HighScoreTable& table, int32_t score, int32_t& screenState,
+                HighScoreReplays* replays, const Replay* replay) {
+    HighScoreReplays none;
+    enterHighScore(table, replays != nullptr ? *replays : none, score, entry.nameBuffer, replay);
     memset(entry.nameBuffer, 0, sizeof entry.nameBuffer);
     entry.nameLength = 0;
     screenState = HighScores;
@@ -50,10 +55,10 @@ void enterScore(NameInput& entry, HighScoreTable& table, int32_t score, int32_t&
 }  // namespace
 
 int nameEntryInput(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
-                   int32_t& screenState) {
+                   int32_t& screenState, HighScoreReplays* replays, const Replay* replay) {
     typeCharacters(entry, keys);
     if (keyFires(keys, KeyReturn)) {
-        enterScore(entry, table, score, screenState);
+        enterScore(entry, table, score, screenState, replays, replay);
         return 1;
     }
     if (keyFires(keys, KeyBackspace) && entry.nameLength > 0) {

@@ -10,8 +10,9 @@
 // The frame in which Return enters the score draws nothing of this screen:
 // the high score screen follows from the next frame.
 void nameEntryFrame(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
-                    int32_t& screenState, const DrawAssets& assets) {
-    if (nameEntryInput(entry, keys, table, score, screenState)) {
+                    int32_t& screenState, const DrawAssets& assets, HighScoreReplays* replays,
+                    const Replay* replay) {
+    if (nameEntryInput(entry, keys, table, score, screenState, replays, replay)) {
         return;
     }
     beginOverlay(-1, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screens/high_score_replays.h"
+#include "screens/high_score_save.h"
 #include "screens/high_scores.h"
 #include "screens/replay_file.h"
 #include "unit/replay_fixture.h"
@@ -32,9 +33,8 @@ std::vector<std::string> replayFiles() {
 // The program's way of entering a score: the table first, then its replay.
 void enter(HighScoreTable& table, HighScoreReplays& replays, int32_t score, const char* name,
            uint32_t id) {
-    const int32_t place = table.highScoreRank(score);
-    table.insertHighScore(score, name, place);
-    replays.keep(table, place, replayOf(id, score));
+    const Replay replay = replayOf(id, score);
+    enterHighScore(table, replays, score, name, &replay);
 }
 
 uint32_t idAt(const HighScoreReplays& replays, int32_t place) {

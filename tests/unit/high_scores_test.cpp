@@ -65,6 +65,9 @@ TEST_F(HighScoreFileTest, InsertionMovesLowerEntriesDownAndSaves) {
         SCOPED_TRACE(c.score);
         HighScoreTable table = tenEntries();
         const HighScoreTable before = table;
+        // The file holds what the game read at start; the last case's file
+        // would otherwise be merged in.
+        ASSERT_EQ(table.saveHighScores("data/HiScores.dat"), 1);
         ASSERT_EQ(table.highScoreRank(c.score), c.position);
         testing::internal::CaptureStdout();
         table.insertHighScore(c.score, "Ann", c.position);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "screens/high_score_replays.h"
+#include "screens/high_score_save.h"
 #include "screens/high_scores.h"
 #include "screens/replay_file.h"
 #include "unit/kill_at_random.h"
@@ -80,8 +81,8 @@ void enterNumbered(HighScoreTable& table, HighScoreReplays& replays, uint32_t n)
     if (place < 0) return;
     char name[20];
     snprintf(name, sizeof name, "e%u", n);
-    table.insertHighScore(score, name, place);
-    replays.keep(table, place, replayOf(n, score));
+    Replay replay = replayOf(n, score);
+    enterHighScore(table, replays, score, name, &replay);
 }
 
 // What the program would show after the kill: the entries with a replay
