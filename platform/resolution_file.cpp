@@ -4,6 +4,7 @@
 
 #include "platform/data_path.h"
 #include "platform/line_reader.h"
+#include "platform/read_only_file.h"
 
 int readResolution(FILE* file, int32_t& width, int32_t& height) {
     // Unlike the other data files, a longer line is read in pieces, and its
@@ -30,7 +31,7 @@ int readResolution(FILE* file, int32_t& width, int32_t& height) {
 
 void loadResolution(int32_t& width, int32_t& height) {
     std::string path = dataPath("res.dat");
-    FILE* file = fopen(path.c_str(), "r");
+    FILE* file = openReadOnly(path.c_str());
     // Without the file the window keeps the size it has (the built-in 640 x 480).
     if (file == nullptr) {
         return;

@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/line_reader.h"
+#include "platform/read_only_file.h"
 #include "screens/high_scores.h"
 
 namespace {
@@ -32,7 +33,7 @@ void readName(LineReader& reader, char* name, size_t size) {
 // A file with fewer lines than the table gives 0 and an empty name for the
 // entries it lacks.
 void HighScoreTable::loadHighScores(const char* path) {
-    FILE* file = fopen(path, "r");
+    FILE* file = openReadOnly(path);
     if (file == nullptr) {
         printf("Error opening High Scores file\n");
         return;

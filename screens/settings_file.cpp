@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/data_path.h"
 #include "platform/line_reader.h"
+#include "platform/read_only_file.h"
 #include "screens/menu.h"
 
 namespace {
@@ -26,7 +27,7 @@ void readValue(LineReader& reader, int32_t& value) {
 // hold; a switch read as any non-zero value is stored as 1, because the menu
 // shows it as ON and the drop guide must then be drawn as well.
 int Menu::loadSettings(const char* name, Game& game) {
-    FILE* file = fopen(dataPath(name).c_str(), "r");
+    FILE* file = openReadOnly(dataPath(name).c_str());
     if (file == nullptr) {
         return 0;
     }

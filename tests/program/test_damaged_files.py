@@ -130,6 +130,33 @@ class EndlessDataFile(unittest.TestCase):
                 self.assertTrue(stat.S_ISCHR(os.stat(device).st_mode))
 
 
+class PipeDataFile(unittest.TestCase):
+    """A data file that is a pipe, with no writer or with one that never
+    writes: the program starts without waiting for it, as if it were empty."""
+
+    def test_start_without_waiting_for_a_pipe(self):
+        for name in ("HiScores.dat", "settings.dat", "res.dat"):
+            for writer_case in ("no writer", "a silent writer"):
+                with self.subTest(name=name, writer=writer_case), \
+                        tempfile.TemporaryDirectory() as place:
+                    target = os.path.join(place, name)
+                    os.mkfifo(target)
+                    writer = None
+                    if writer_case == "a silent writer":
+                        writer = os.open(target, os.O_RDWR | os.O_NONBLOCK)
+                    try:
+                        with CubewellRun(links={"data/" + name: target}) as run:
+                            run.wait_for_window()
+                            wait_screen(run, menu_shown)
+                            if name == "res.dat":
+                                self.assertEqual(run.geometry()[2:], (640, 480))
+                            run.close_window()
+                            self.assertEqual(run.wait_exit(), 0, run.stderr)
+                    finally:
+                        if writer is not None:
+                            os.close(writer)
+
+
 class NameBytes(unittest.TestCase):
     # Row 1 of the table, "1)<name>   500", from its first character on.
     ROW = (10, 30, 300, 16)
