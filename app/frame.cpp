@@ -16,6 +16,7 @@
 #include "render/font.h"
 #include "render/scene.h"
 #include "render/texture.h"
+#include "screens/controls_file.h"
 #include "screens/help.h"
 #include "screens/high_score_replays.h"
 #include "screens/replay_file.h"
@@ -62,6 +63,7 @@ void loadResources() {
     logWriteFlush(appLog, "Loading High Scores....\n");
     highScoreTable.loadHighScores(dataPath("HiScores.dat").c_str());
     highScoreReplays.loadIndex(highScoreTable);
+    loadControls(dataPath("controls.txt").c_str(), inputLayer.map, stdout);
     screenState = MenuScreen;
     watchReplayArgument();
 }
@@ -72,7 +74,8 @@ namespace {
 // the game's replay is then kept with the new entry.
 void nameEntryWithReplay() {
     const int32_t place = highScoreTable.highScoreRank(game->score);
-    nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets);
+    nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets,
+                   shownPadLetter(inputLayer));
     if (screenState == HighScores && place >= 0 && replayRecorder.ended() &&
         replayRecorder.replay().score == game->score) {
         highScoreReplays.keep(highScoreTable, place, replayRecorder.replay());
@@ -96,14 +99,14 @@ void runScreenWork() {
         menu.drawMenu(keys, *game, screenState, quitRequested, drawAssets);
         break;
     case HighScores:
-        drawHighScores(highScoreTable, keys, screenState, drawAssets);
+        drawHighScores(highScoreTable, keys, screenState, drawAssets, shownPadPlace(inputLayer));
         tableReplayInput(replayWatch, highScoreReplays, keys, screenState);
         break;
     case NameEntry:
         nameEntryWithReplay();
         break;
     case Help:
-        drawHelp(helpPage, keys, screenState, drawAssets);
+        drawHelp(helpPage, keys, screenState, drawAssets, inputLayer.map.shownKey);
         break;
     case WatchingReplay:
         watchReplayFrame(replayWatch, keys, frameDelta, screenState);
@@ -118,6 +121,7 @@ void runScreenWork() {
 void renderFrame() {
     drawScene(screenState == WatchingReplay ? replayWatch.scene() : *game, drawAssets);
     const int32_t screenBefore = screenState;
+    screenShown(inputLayer, screenState);
     runScreenWork();
     if (screenBefore == WatchingReplay && screenState != WatchingReplay) {
         programHost().compileGrid(game->pit);

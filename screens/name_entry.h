@@ -7,6 +7,8 @@
 
 struct HighScoreTable;
 
+constexpr int32_t MaxNameLength = 12;
+
 struct NameInput {
     char nameBuffer[15] = {};  // at most 12 characters, so always zero-terminated
     int32_t nameLength = 0;
@@ -16,6 +18,8 @@ struct NameInput {
 // Returns 1 when Return entered the score: the frame then draws nothing more.
 int nameEntryInput(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
                    int32_t& screenState);
-// The name entry screen's frame: keys first, then the prompt and the name.
+// The name entry screen's frame: keys first, then the prompt and the name,
+// and after it, while the pad spells the name, the letter it would add
+// (padLetter; 0 draws none).
 void nameEntryFrame(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
-                    int32_t& screenState, const DrawAssets& assets);
+                    int32_t& screenState, const DrawAssets& assets, char padLetter = 0);
