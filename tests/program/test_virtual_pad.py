@@ -62,14 +62,26 @@ class Echo:
                    gone=self.run.why_ended, seen=lambda: "since the mark: %r" % self.since_mark())
 
 
-def started(run, layout, pads):
+def rest_lines(layout, pad):
+    """What pad_echo finds on a pad at rest once it has opened it: the plain
+    axes start from 0, where the triggers do not rest."""
+    return [] if layout is CONTROLLER else ["state axis %d 4 -32768" % pad,
+                                            "state axis %d 5 -32768" % pad]
+
+
+def started(test, run, layout, pads):
     """Waits for pad_echo's window (focused: SDL2 drops presses before) and
-    for it to open the pads; returns its output reader."""
+    for it to open the pads, and checks that they are at rest; returns its
+    output reader, its mark after all that."""
     run.wait_for_window()
     echo = Echo(run)
     echo.wait_for("joysticks %d" % pads)
-    for slot in range(pads):
-        echo.wait_for("open %d Cubewell virtual pad %d|%s" % (slot, slot, layout["shape"]))
+    opened = ["open %d Cubewell virtual pad %d|%s" % (slot, slot, layout["shape"])
+              for slot in range(pads)]
+    echo.wait_for(opened[-1] if opened else "joysticks 0")
+    run.wait_frames()
+    rest = [line for slot in range(pads) for line in rest_lines(layout, slot)]
+    test.assertEqual(echo.since_mark(), ["joysticks %d" % pads] + opened + rest)
     echo.set_mark()
     return echo
 
@@ -91,7 +103,7 @@ class VirtualPadTest(unittest.TestCase):
     def test_every_button_and_axis_reaches_the_program_once_in_both_layouts(self):
         for layout in LAYOUTS:
             with self.subTest(layout=layout["name"]), echo_run(layout) as run:
-                echo = started(run, layout, 1)
+                echo = started(self, run, layout, 1)
                 pad = run.pad(0)
                 for index, button in enumerate(PAD_BUTTONS):
                     pad.press(button)
@@ -112,7 +124,7 @@ class VirtualPadTest(unittest.TestCase):
 
     def test_a_held_button_stays_down_until_released(self):
         with echo_run(PLAIN) as run:
-            echo = started(run, PLAIN, 1)
+            echo = started(self, run, PLAIN, 1)
             pad = run.pad(0)
             pad.hold("leftshoulder")
             run.wait_frames(3 * KEY_FRAMES)
@@ -125,10 +137,13 @@ class VirtualPadTest(unittest.TestCase):
     def test_a_pad_plugged_in_after_the_start_is_found_when_the_program_scans_again(self):
         for layout in LAYOUTS:
             with self.subTest(layout=layout["name"]), echo_run(layout, pads=0) as run:
-                started(run, layout, 0)
-                echo = Echo(run)
+                echo = started(self, run, layout, 0)
                 run.pad(0).attach()
-                echo.wait_for("open 0 Cubewell virtual pad 0|" + layout["shape"])
+                opened = "open 0 Cubewell virtual pad 0|" + layout["shape"]
+                echo.wait_for(opened)
+                run.wait_frames()
+                self.assertEqual(echo.since_mark(),
+                                 ["joysticks 1", opened] + rest_lines(layout, 0))
                 echo.set_mark()
                 run.pad(0).press("start")
                 echo.wait_for("state button 0 6 0")
@@ -138,23 +153,27 @@ class VirtualPadTest(unittest.TestCase):
     def test_a_pad_pulled_out_lets_go_of_what_it_held(self):
         for layout in LAYOUTS:
             with self.subTest(layout=layout["name"]), echo_run(layout) as run:
-                echo = started(run, layout, 1)
+                echo = started(self, run, layout, 1)
                 pad = run.pad(0)
                 pad.hold("dpdown")
                 pad.push_stick("leftx", 30000)
-                echo.wait_for("state axis 0 0 30000")
+                pad.push_stick("lefttrigger", 32767)
+                echo.wait_for("state axis 0 4 32767")
                 echo.set_mark()
                 pad.detach()
-                expected = (button_lines(layout, 0, 12, False) + axis_lines(layout, 0, 0, 0))
+                trigger_rest = -32768 if layout is PLAIN else 0
+                expected = (button_lines(layout, 0, 12, False) + axis_lines(layout, 0, 0, 0) +
+                            axis_lines(layout, 0, 4, trigger_rest))
                 wait_until("the pad's button and stick to come back",
                            lambda: all(line in echo.since_mark() for line in expected),
                            DEADLINE, gone=run.why_ended, seen=echo.since_mark)
+                run.wait_frames()
                 self.assertEqual(sorted(echo.since_mark()), sorted(expected))
 
     def test_two_pads_play_apart(self):
         for layout in LAYOUTS:
             with self.subTest(layout=layout["name"]), echo_run(layout, pads=2) as run:
-                echo = started(run, layout, 2)
+                echo = started(self, run, layout, 2)
                 first, second = run.pad(0), run.pad(1)
                 first.hold("x")
                 second.press("b")
@@ -182,7 +201,7 @@ class VirtualPadTest(unittest.TestCase):
             ("x" * 300, "an empty or overlong line"),
         )
         with echo_run(PLAIN) as run:
-            echo = started(run, PLAIN, 1)
+            echo = started(self, run, PLAIN, 1)
             for command, reason in refused:
                 with self.subTest(command=command[:20]):
                     with self.assertRaises(HarnessError) as caught:
