@@ -43,23 +43,28 @@ def echo_run(layout, pads=1, args=()):
 class Echo:
     """pad_echo's output, read from a mark on."""
 
-    def __init__(self, run):
+    def __init__(self, test, run):
+        self.test = test
         self.run = run
         self.mark = 0
 
-    def lines(self):
-        return self.run.stdout.splitlines()
-
     def since_mark(self):
-        return self.lines()[self.mark:]
+        return self.run.stdout.splitlines()[self.mark:]
 
-    def set_mark(self):
-        self.mark = len(self.lines())
-
-    def wait_for(self, line):
-        """Waits until pad_echo has written line since the mark."""
-        wait_until("pad_echo to write %r" % line, lambda: line in self.since_mark(), DEADLINE,
-                   gone=self.run.why_ended, seen=lambda: "since the mark: %r" % self.since_mark())
+    def expect(self, expected, what=None, in_any_order=False):
+        """Waits until pad_echo has written as many lines since the mark as
+        expected, lets it draw two more frames (in which a line too many
+        would come), checks the lines and moves the mark past them."""
+        wait_until("pad_echo to write %d lines" % len(expected),
+                   lambda: len(self.since_mark()) >= len(expected), DEADLINE,
+                   gone=self.run.why_ended,
+                   seen=lambda: "%r, where %r was expected" % (self.since_mark(), expected))
+        self.run.wait_frames()
+        lines = self.since_mark()
+        if in_any_order:
+            lines, expected = sorted(lines), sorted(expected)
+        self.test.assertEqual(lines, expected, what)
+        self.mark += len(lines)
 
 
 def rest_lines(layout, pad):
@@ -69,20 +74,20 @@ def rest_lines(layout, pad):
                                             "state axis %d 5 -32768" % pad]
 
 
+def opened_lines(layout, pads):
+    """What pad_echo writes when it finds pads 0 .. pads-1, at rest."""
+    return (["joysticks %d" % pads] +
+            ["open %d Cubewell virtual pad %d|%s" % (slot, slot, layout["shape"])
+             for slot in range(pads)] +
+            [line for slot in range(pads) for line in rest_lines(layout, slot)])
+
+
 def started(test, run, layout, pads):
     """Waits for pad_echo's window (focused: SDL2 drops presses before) and
-    for it to open the pads, and checks that they are at rest; returns its
-    output reader, its mark after all that."""
+    for it to open the pads at rest; returns its output, marked past that."""
     run.wait_for_window()
-    echo = Echo(run)
-    echo.wait_for("joysticks %d" % pads)
-    opened = ["open %d Cubewell virtual pad %d|%s" % (slot, slot, layout["shape"])
-              for slot in range(pads)]
-    echo.wait_for(opened[-1] if opened else "joysticks 0")
-    run.wait_frames()
-    rest = [line for slot in range(pads) for line in rest_lines(layout, slot)]
-    test.assertEqual(echo.since_mark(), ["joysticks %d" % pads] + opened + rest)
-    echo.set_mark()
+    echo = Echo(test, run)
+    echo.expect(opened_lines(layout, pads), "pads at the start")
     return echo
 
 
@@ -107,20 +112,15 @@ class VirtualPadTest(unittest.TestCase):
                 pad = run.pad(0)
                 for index, button in enumerate(PAD_BUTTONS):
                     pad.press(button)
-                    expected = (button_lines(layout, 0, index, True) +
-                                button_lines(layout, 0, index, False))
-                    echo.wait_for(expected[-1])
-                    self.assertEqual(echo.since_mark(), expected, button)
-                    echo.set_mark()
+                    echo.expect(button_lines(layout, 0, index, True) +
+                                button_lines(layout, 0, index, False), button)
                 for axis, value, plain, controller in AXIS_MOVES:
                     pushed, rest = plain if layout is PLAIN else controller
                     index = PAD_AXES.index(axis)
                     pad.push_stick(axis, value)
                     pad.center(axis)
-                    echo.wait_for(axis_lines(layout, 0, index, rest)[-1])
-                    self.assertEqual(echo.since_mark(), axis_lines(layout, 0, index, pushed) +
-                                     axis_lines(layout, 0, index, rest), axis)
-                    echo.set_mark()
+                    echo.expect(axis_lines(layout, 0, index, pushed) +
+                                axis_lines(layout, 0, index, rest), axis)
 
     def test_a_held_button_stays_down_until_released(self):
         with echo_run(PLAIN) as run:
@@ -128,27 +128,18 @@ class VirtualPadTest(unittest.TestCase):
             pad = run.pad(0)
             pad.hold("leftshoulder")
             run.wait_frames(3 * KEY_FRAMES)
-            self.assertEqual(echo.since_mark(), button_lines(PLAIN, 0, 9, True))
+            echo.expect(button_lines(PLAIN, 0, 9, True))
             pad.release("leftshoulder")
-            echo.wait_for("state button 0 9 0")
-            self.assertEqual(echo.since_mark(), button_lines(PLAIN, 0, 9, True) +
-                             button_lines(PLAIN, 0, 9, False))
+            echo.expect(button_lines(PLAIN, 0, 9, False))
 
     def test_a_pad_plugged_in_after_the_start_is_found_when_the_program_scans_again(self):
         for layout in LAYOUTS:
             with self.subTest(layout=layout["name"]), echo_run(layout, pads=0) as run:
                 echo = started(self, run, layout, 0)
                 run.pad(0).attach()
-                opened = "open 0 Cubewell virtual pad 0|" + layout["shape"]
-                echo.wait_for(opened)
-                run.wait_frames()
-                self.assertEqual(echo.since_mark(),
-                                 ["joysticks 1", opened] + rest_lines(layout, 0))
-                echo.set_mark()
+                echo.expect(opened_lines(layout, 1), "the pad plugged in")
                 run.pad(0).press("start")
-                echo.wait_for("state button 0 6 0")
-                self.assertEqual(echo.since_mark(), button_lines(layout, 0, 6, True) +
-                                 button_lines(layout, 0, 6, False))
+                echo.expect(button_lines(layout, 0, 6, True) + button_lines(layout, 0, 6, False))
 
     def test_a_pad_pulled_out_lets_go_of_what_it_held(self):
         for layout in LAYOUTS:
@@ -158,17 +149,13 @@ class VirtualPadTest(unittest.TestCase):
                 pad.hold("dpdown")
                 pad.push_stick("leftx", 30000)
                 pad.push_stick("lefttrigger", 32767)
-                echo.wait_for("state axis 0 4 32767")
-                echo.set_mark()
+                echo.expect(button_lines(layout, 0, 12, True) + axis_lines(layout, 0, 0, 30000) +
+                            axis_lines(layout, 0, 4, 32767))
                 pad.detach()
+                # All in the same update: events first, then the polled state.
                 trigger_rest = -32768 if layout is PLAIN else 0
-                expected = (button_lines(layout, 0, 12, False) + axis_lines(layout, 0, 0, 0) +
-                            axis_lines(layout, 0, 4, trigger_rest))
-                wait_until("the pad's button and stick to come back",
-                           lambda: all(line in echo.since_mark() for line in expected),
-                           DEADLINE, gone=run.why_ended, seen=echo.since_mark)
-                run.wait_frames()
-                self.assertEqual(sorted(echo.since_mark()), sorted(expected))
+                echo.expect(button_lines(layout, 0, 12, False) + axis_lines(layout, 0, 0, 0) +
+                            axis_lines(layout, 0, 4, trigger_rest), in_any_order=True)
 
     def test_two_pads_play_apart(self):
         for layout in LAYOUTS:
@@ -179,13 +166,11 @@ class VirtualPadTest(unittest.TestCase):
                 second.press("b")
                 second.push_stick("righty", -32768)
                 first.release("x")
-                echo.wait_for("state button 0 2 0")
-                self.assertEqual(echo.since_mark(),
-                                 button_lines(layout, 0, 2, True) +
-                                 button_lines(layout, 1, 1, True) +
-                                 button_lines(layout, 1, 1, False) +
-                                 axis_lines(layout, 1, 3, -32768) +
-                                 button_lines(layout, 0, 2, False))
+                echo.expect(button_lines(layout, 0, 2, True) +
+                            button_lines(layout, 1, 1, True) +
+                            button_lines(layout, 1, 1, False) +
+                            axis_lines(layout, 1, 3, -32768) +
+                            button_lines(layout, 0, 2, False))
 
     def test_the_library_refuses_what_no_pad_can_do(self):
         refused = (
@@ -210,9 +195,7 @@ class VirtualPadTest(unittest.TestCase):
                                     str(caught.exception))
             # None of them touched the pad, which still works.
             run.pad(0).press("y")
-            echo.wait_for("state button 0 3 0")
-            self.assertEqual(echo.since_mark(), button_lines(PLAIN, 0, 3, True) +
-                             button_lines(PLAIN, 0, 3, False))
+            echo.expect(button_lines(PLAIN, 0, 3, True) + button_lines(PLAIN, 0, 3, False))
 
 
 if __name__ == "__main__":
