@@ -129,6 +129,10 @@ class PadAlone(unittest.TestCase):
             pad.press("b")                        # ... and back
             wait_screen(run, playing)
             drop_until(run, lambda: pad.press("a"), name_entry_shown)
+            # A drop pressed as the game ended may have added an "a" on the
+            # name entry screen: B takes back what there is.
+            for _ in range(3):
+                pad.press("b")
 
             # Spell "c9": up twice gives c, down three times from there 9
             # (round past a), the stick's right adds it; an "a" added and
