@@ -6,6 +6,7 @@ page 2. The pads are SDL2 virtual game controllers that
 tests/program/virtual_pad.c plugs into the program (CubewellRun(pads=N))."""
 
 import glob
+import hashlib
 import os
 import struct
 import unittest
@@ -57,10 +58,12 @@ def letter_after_name(length):
 
 
 def window_rows(shot, top=0, height=480):
-    """The window's pixels, rows top to top + height, as bytes."""
+    """The window's pixels, rows top to top + height, as a digest (so that a
+    failed comparison prints two short strings)."""
     x0, y0 = shot.origin
-    return b"".join(shot.rgb[((y0 + y) * shot.width + x0) * 3:((y0 + y) * shot.width + x0 + 640) * 3]
+    rows = b"".join(shot.rgb[((y0 + y) * shot.width + x0) * 3:((y0 + y) * shot.width + x0 + 640) * 3]
                     for y in range(top, top + height))
+    return hashlib.sha1(rows).hexdigest()
 
 
 def replay_presses(path):
@@ -294,6 +297,11 @@ class PadOnEachScreen(unittest.TestCase):
 
 class ControlsFile(unittest.TestCase):
     AZERTY = "# the turn pairs by position on an AZERTY keyboard\nq a\na q\nw z\n"
+    # Only page 2's lines of the x and y turns change: the rows above them
+    # (the x line's glyphs reach up to 480 - 0.9 * (294 + 16)) and below them
+    # (from the y line's foot, 480 - 0.9 * 262, on) stay.
+    ABOVE = 480 - int(0.9 * 310) - 2
+    BELOW = 480 - int(0.9 * 262) + 2
 
     def test_an_azerty_file_plays_its_keys(self):
         with CubewellRun(data={"settings.dat": SMALL_PIT, "HiScores.dat": None,
@@ -340,20 +348,19 @@ class ControlsFile(unittest.TestCase):
                 run.wait_for_window()
                 wait_screen(run, menu_shown)
                 press(run, *["Down"] * 9 + ["Return"])
-                pages[name, 1] = window_rows(wait_screen(run, help_shown))
+                first = wait_screen(run, help_shown)
                 press(run, "Right")
-                pages[name, 2] = window_rows(run.wait_for_frames())
+                second = run.wait_for_frames()
+                pages[name, 1] = window_rows(first)
+                pages[name, 2] = window_rows(second)
+                pages[name, "above"] = window_rows(second, 0, self.ABOVE)
+                pages[name, "below"] = window_rows(second, self.BELOW, 480 - self.BELOW)
                 run.close_window()
                 self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(pages["default", 1], pages["azerty", 1])
         self.assertNotEqual(pages["default", 2], pages["azerty", 2])
-        # Only the lines of the x and y turns differ: the rows above them
-        # (the x line's glyphs reach up to 480 - 0.9 * (294 + 16)) and below
-        # them (the y line's foot, 480 - 0.9 * 262, and the z line) match.
-        row = 640 * 3
-        above, below = 480 - int(0.9 * 310) - 2, 480 - int(0.9 * 262) + 2
-        self.assertEqual(pages["default", 2][:above * row], pages["azerty", 2][:above * row])
-        self.assertEqual(pages["default", 2][below * row:], pages["azerty", 2][below * row:])
+        self.assertEqual(pages["default", "above"], pages["azerty", "above"])
+        self.assertEqual(pages["default", "below"], pages["azerty", "below"])
 
 
 if __name__ == "__main__":
