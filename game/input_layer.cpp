@@ -8,7 +8,6 @@ const int32_t padLetterCount = static_cast<int32_t>(sizeof padLetters - 1);
 
 namespace {
 
-constexpr int32_t HolderCount = KeyCount + MaxPads * PadInputCount;
 constexpr int32_t PlaceCount = 10;
 
 int32_t padHolder(int32_t pad, int32_t input) { return KeyCount + pad * PadInputCount + input; }

@@ -11,6 +11,8 @@
 
 constexpr int32_t MaxPads = 8;
 constexpr int32_t PadAxisCount = 6;  // left x and y, right x and y, the two triggers
+// Every input that can hold keys: the keyboard's symbols, then each pad's inputs.
+constexpr int32_t InputHolderCount = KeyCount + MaxPads * PadInputCount;
 // A stick or trigger counts as pushed beyond this much of its travel, and as
 // back once within ReleaseZone: the gap keeps a stick resting near the edge
 // from pressing and releasing over and over.
@@ -25,8 +27,7 @@ extern const int32_t padLetterCount;
 struct InputLayer {
     InputMap map;
     int32_t holders[KeyCount] = {};  // how many inputs hold each key down
-    // The keys each input holds: keyboard symbols first, then each pad's inputs.
-    int16_t held[KeyCount + MaxPads * PadInputCount][2];
+    int16_t held[InputHolderCount][2];  // the keys each input holds, -1 for none
     int32_t axisSide[MaxPads][PadAxisCount] = {};  // -1, 0 or 1: past the dead zone
     int32_t letter = 0;     // index into padLetters: the letter being chosen
     int32_t place = 0;      // 0..9: the table place being chosen
