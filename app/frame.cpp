@@ -16,6 +16,7 @@
 #include "render/font.h"
 #include "render/scene.h"
 #include "render/texture.h"
+#include "screens/controls_file.h"
 #include "screens/help.h"
 #include "screens/high_score_replays.h"
 #include "screens/replay_file.h"
@@ -63,6 +64,7 @@ void loadResources() {
     highScoreTable.loadHighScores(dataPath("HiScores.dat").c_str());
     highScoreReplays.loadIndex(highScoreTable);
     removeAbandonedReplayFiles();
+    loadControls(dataPath("controls.txt").c_str(), inputLayer.map, stdout);
     screenState = MenuScreen;
     watchReplayArgument();
 }
@@ -76,7 +78,7 @@ void nameEntryWithReplay() {
                                ? &replayRecorder.replay()
                                : nullptr;
     nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets,
-                   &highScoreReplays, replay);
+                   &highScoreReplays, replay, shownPadLetter(inputLayer));
 }
 
 }  // namespace
@@ -96,14 +98,14 @@ void runScreenWork() {
         menu.drawMenu(keys, *game, screenState, quitRequested, drawAssets);
         break;
     case HighScores:
-        drawHighScores(highScoreTable, keys, screenState, drawAssets);
+        drawHighScores(highScoreTable, keys, screenState, drawAssets, shownPadPlace(inputLayer));
         tableReplayInput(replayWatch, highScoreReplays, keys, screenState);
         break;
     case NameEntry:
         nameEntryWithReplay();
         break;
     case Help:
-        drawHelp(helpPage, keys, screenState, drawAssets);
+        drawHelp(helpPage, keys, screenState, drawAssets, inputLayer.map.shownKey);
         break;
     case WatchingReplay:
         watchReplayFrame(replayWatch, keys, frameDelta, screenState);
@@ -118,6 +120,7 @@ void runScreenWork() {
 void renderFrame() {
     drawScene(screenState == WatchingReplay ? replayWatch.scene() : *game, drawAssets);
     const int32_t screenBefore = screenState;
+    screenShown(inputLayer, screenState);
     runScreenWork();
     if (screenBefore == WatchingReplay && screenState != WatchingReplay) {
         programHost().compileGrid(game->pit);

@@ -18,6 +18,7 @@ int32_t fullscreen = 1;
 
 Log appLog;
 KeyTable keys;
+InputLayer inputLayer;
 int32_t quitRequested = 0;
 uint32_t frameDelta = 0;
 int32_t screenState = MenuScreen;

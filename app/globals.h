@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/input_layer.h"
 #include "game/key_table.h"
 #include "render/draw_assets.h"
 
@@ -25,6 +26,7 @@ extern int32_t fullscreen;    // 1 until --nofullscreen is seen
 
 extern Log appLog;
 extern KeyTable keys;          // keyDown / keyLatch
+extern InputLayer inputLayer;  // keys, pads and the controls file into keys
 extern int32_t quitRequested;
 extern uint32_t frameDelta;    // milliseconds between the last two frames, modulo 2^32
 extern int32_t screenState;    // a ScreenState; other values draw no screen

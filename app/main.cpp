@@ -7,6 +7,7 @@
 #include "app/game_main.h"
 #include "app/replay_options.h"
 #include "platform/fatal_exit.h"
+#include "platform/gamepads.h"
 
 // This SDL has no entry library, so main does its work: SDL's core is running
 // before the program body starts (the main loop's first tick reading counts
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // Checking replays needs no window, no sound and no SDL.
     const int verifyStatus = verifyFromArguments(argc, argv, stdout, stderr);
     if (verifyStatus >= 0) return verifyStatus;
+    askForGameControllers();
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) {
         fprintf(stderr, "SDL initialization failed: %s\n", SDL_GetError());
         fatalExit(1);

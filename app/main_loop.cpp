@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/frame.h"
+#include "app/gamepad_watch.h"
 #include "app/globals.h"
 #include "platform/fatal_exit.h"
 #include "platform/sound.h"
@@ -41,8 +42,20 @@ uint32_t ticksBetween(uint32_t previous, uint32_t now) {
 
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_KEYDOWN: setKeyDown(keys, static_cast<int32_t>(event.key.keysym.sym), true); break;
-    case SDL_KEYUP: setKeyDown(keys, static_cast<int32_t>(event.key.keysym.sym), false); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        keyboardEvent(inputLayer, keys, screenState, static_cast<int32_t>(event.key.keysym.sym),
+                      event.type == SDL_KEYDOWN);
+        break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        padButtonEvent(inputLayer, keys, screenState, event.jbutton.which, event.jbutton.button,
+                       event.type == SDL_JOYBUTTONDOWN);
+        break;
+    case SDL_JOYAXISMOTION:
+        padAxisEvent(inputLayer, keys, screenState, event.jaxis.which, event.jaxis.axis,
+                     event.jaxis.value);
+        break;
     case SDL_QUIT: quitRequested = 1; break;
     case SDL_VIDEORESIZE: resizeWindow(event.resize.w, event.resize.h); break;
     default: break;
@@ -59,6 +72,7 @@ int mainLoop() {
         fatalExit(1);
     }
     loadResources();
+    openPadsAtStart(inputLayer, keys);
     // A quit seen during the event pass still lets that iteration's frame be
     // drawn; the loop ends after it.
     while (quitRequested == 0) {
@@ -67,6 +81,7 @@ int mainLoop() {
             handleEvent(event);
         }
         uint32_t now = SDL_GetTicks();
+        watchGamepads(inputLayer, keys, screenState, now);
         frameDelta = ticksBetween(lastTicks, now);
         lastTicks = now;
         renderFrame();

@@ -10,6 +10,7 @@ int mainLoop();
 // the 32-bit millisecond counter.
 uint32_t ticksBetween(uint32_t previous, uint32_t now);
 
-// One event of the main loop's event pass: keys into keys.down, the window's
-// quit event into quitRequested, a resize into a new surface and view.
+// One event of the main loop's event pass: keys and pads through the input
+// layer into keys.down, the window's quit event into quitRequested, a resize
+// into a new surface and view.
 void handleEvent(const SDL_Event& event);

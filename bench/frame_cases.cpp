@@ -1,4 +1,5 @@
-// The timed frames: empty, play, menu, help, worst and its reference drawing.
+// The timed frames: empty, play, menu, the menu searching for a pad, help,
+// worst and its reference drawing.
 #include "frame_cases.h"
 
 #include <GL/gl.h>
@@ -11,6 +12,7 @@
 #include "game/screen_state.h"
 #include "game/seeded_random.h"
 #include "game/worst_pit.h"
+#include "platform/gamepads.h"
 #include "render/grid.h"
 #include "support/reference_piece_wire.h"
 #include "support/reference_settled_cubes.h"
@@ -67,6 +69,18 @@ std::vector<FrameCase> frameCases() {
         {"play reference", [] { show(play, Playing); }, playReferenceFrame},
         // The menu over the start-up scene.
         {"menu", [] { show(*startUpScene, MenuScreen); }, renderFrame},
+        // The menu with the search for a pad it makes, once a second, while
+        // none is open: here in every frame, so the two medians differ by
+        // the search alone.
+        {"menu+pad search",
+         [] {
+             show(*startUpScene, MenuScreen);
+             askForGameControllers();
+         },
+         [] {
+             openGamepads(MaxPads);
+             renderFrame();
+         }},
         // Help page 1 over the start-up scene: the most text a screen shows.
         {"help",
          [] {

@@ -1,6 +1,10 @@
 // The help pages' texts and their keys.
 #include "screens/help.h"
 
+#include <cctype>
+#include <cstdio>
+
+#include "game/key_names.h"
 #include "game/screen_state.h"
 
 namespace {
@@ -66,6 +70,40 @@ void helpInput(int32_t& page, KeyTable& keys, int32_t& screenState) {
     if (keyFires(keys, KeyLeft) && page > 1) {
         --page;
     }
+}
+
+namespace {
+
+// A key as page 2 names it: SDL's name with a capital first letter, so the
+// default keys read "Escape", "Up", "Q" as the fixed page has them.
+std::string shownName(const int16_t* shownKey, int32_t key) {
+    std::string name = keyName(shownKey[key]);
+    if (name.empty()) name = "?";
+    name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+std::string keysText(const char* format, const std::string& a, const std::string& b = "",
+                     const std::string& c = "", const std::string& d = "") {
+    char text[192];
+    snprintf(text, sizeof text, format, a.c_str(), b.c_str(), c.c_str(), d.c_str());
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> playerKeysTexts(const int16_t* shownKey) {
+    auto n = [shownKey](int32_t key) { return shownName(shownKey, key); };
+    return {
+        keysPage[0].text,
+        keysPage[1].text,
+        keysText("Push %s to Quit to menu", n(KeyEscape)),
+        keysText("Push %s/%s/%s/%s to move the piece", n(KeyUp), n(KeyDown), n(KeyRight),
+                 n(KeyLeft)),
+        keysText("Push %s and %s to rotate along the X axis", n(KeyQ), n(KeyA)),
+        keysText("Push %s and %s to rotate along the Y axis", n(KeyW), n(KeyS)),
+        keysText("Push %s and %s to rotate along the Z axis", n(KeyE), n(KeyD)),
+    };
 }
 
 const HelpLine* helpPageLines(int32_t page, int32_t& count) {

@@ -1,6 +1,8 @@
 // The four help pages over the menu background.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/key_table.h"
 #include "render/draw_assets.h"
@@ -17,5 +19,10 @@ struct HelpLine {
 void helpInput(int32_t& page, KeyTable& keys, int32_t& screenState);
 // The lines of a page in drawing order; any page outside 2..4 gives page 1.
 const HelpLine* helpPageLines(int32_t page, int32_t& count);
+// The texts of page 2 naming the keys of play the player has (shownKey, as in
+// InputMap): with the default keys, exactly the fixed page's texts.
+std::vector<std::string> playerKeysTexts(const int16_t* shownKey);
 // The help screen's frame: keys first, then the page over the menu picture.
-void drawHelp(int32_t& page, KeyTable& keys, int32_t& screenState, const DrawAssets& assets);
+// Page 2 names the player's keys when shownKey is given.
+void drawHelp(int32_t& page, KeyTable& keys, int32_t& screenState, const DrawAssets& assets,
+              const int16_t* shownKey = nullptr);

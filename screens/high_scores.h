@@ -32,6 +32,7 @@ struct HighScoreTable {
 // The high score screen's one key: Escape goes back to the menu.
 void highScoreInput(KeyTable& keys, int32_t& screenState);
 // The high score screen's frame: the table, with its key handled after the
-// black background is drawn.
+// black background is drawn. While the pad chooses a place to watch, that
+// place's row is yellow (padPlace; -1 marks none).
 void drawHighScores(const HighScoreTable& table, KeyTable& keys, int32_t& screenState,
-                    const DrawAssets& assets);
+                    const DrawAssets& assets, int32_t padPlace = -1);

@@ -10,8 +10,6 @@
 
 namespace {
 
-const int32_t MaxNameLength = 12;
-
 void appendCharacter(NameInput& entry, char c) {
     if (entry.nameLength < MaxNameLength) {
         entry.nameBuffer[entry.nameLength++] = c;

@@ -9,6 +9,8 @@ struct HighScoreTable;
 struct HighScoreReplays;
 struct Replay;
 
+constexpr int32_t MaxNameLength = 12;
+
 struct NameInput {
     char nameBuffer[15] = {};  // at most 12 characters, so always zero-terminated
     int32_t nameLength = 0;
@@ -21,7 +23,10 @@ struct NameInput {
 int nameEntryInput(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
                    int32_t& screenState, HighScoreReplays* replays = nullptr,
                    const Replay* replay = nullptr);
-// The name entry screen's frame: keys first, then the prompt and the name.
+// The name entry screen's frame: keys first, then the prompt and the name,
+// and after it, while the pad spells the name, the letter it would add
+// (padLetter; 0 draws none).
 void nameEntryFrame(NameInput& entry, KeyTable& keys, HighScoreTable& table, int32_t score,
                     int32_t& screenState, const DrawAssets& assets,
-                    HighScoreReplays* replays = nullptr, const Replay* replay = nullptr);
+                    HighScoreReplays* replays = nullptr, const Replay* replay = nullptr,
+                    char padLetter = 0);

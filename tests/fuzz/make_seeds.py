@@ -94,6 +94,16 @@ def data_files():
     write("high_score_file", "regressions", "name_with_control_bytes",
           b"F500\nA\x1f\x07\xe9B\r\n")
 
+    # The controls file: a remap, pad inputs, lines of every kind the reader
+    # ignores, and a file that never ends.
+    for name, text in [("azerty", "# turn pairs by position\nq a\na q\nw z\n"),
+                       ("pad_and_keys", "space pad_b return\r\nescape pad_guide p\n1 pad_x\n"),
+                       ("conflicts", "n x\nd x\nq a\nbackspace pad_a\n"),
+                       ("unknown_names", "jump space\nq flurb\nq\nup u i o p j k l m h\n"),
+                       ("long_line", "q " + "x" * 300 + "\nw k\n")]:
+        write("controls_file", "seeds", name, "F" + text)
+    write("controls_file", "regressions", "endless_zeros", "E")
+
 
 # ---- replays -----------------------------------------------------------------
 # The format of game/replay_format.h, written here again from its description.

@@ -40,6 +40,26 @@ What each run gets:
 - standard output and standard error captured whole in files (run.stdout,
   run.stderr read them back, as text).
 
+A game controller: with `pads` set to a number (0 included), the virtual pad
+library CTest names in CUBEWELL_VIRTUAL_PAD_LIB (tests/program/virtual_pad.c)
+is preloaded beside the probe and plugs that many SDL2 virtual game
+controllers in when the program starts its joystick subsystem; run.pad(n)
+drives pad n (0 to 3):
+
+    with CubewellRun(pads=1, env={"SDL12COMPAT_USE_GAME_CONTROLLERS": "1"}) as run:
+        run.wait_for_window()       # SDL2 drops pad presses while unfocused
+        pad = run.pad(0)
+        pad.press("a")              # down until two frames are drawn, then up, two more
+        pad.hold("dpleft"); ...; pad.release("dpleft")
+        pad.push_stick("leftx", -32768); pad.center("leftx")
+        pad.detach(); pad.attach()  # pulled out (whatever it holds), plugged in
+
+Each call returns once the library has set the state and the program has
+drawn two frames since: SDL2 reads a pad's state once an update, so a state
+that lasts less than a frame may never be seen. What the program sees of
+the pads (when it finds one plugged in later, what a pulled one leaves,
+the two layouts) is written at the top of virtual_pad.c.
+
 Leaving the `with` block kills the program if it still runs, stops Xvfb and
 removes the scratch directory (set CUBEWELL_KEEP_SCRATCH=1 to keep it; its
 path is printed).
@@ -311,7 +331,7 @@ class CubewellRun:
 
     def __init__(self, args=("--nofullscreen",), data=None, env=None, display=True,
                  screen=SCREEN, files=None, command=None, cwd=None, links=None,
-                 file_size_limit=None):
+                 file_size_limit=None, pads=None):
         self.args = list(args)
         self.command = list(command) if command else None
         self.cwd = cwd
@@ -329,6 +349,10 @@ class CubewellRun:
         self.window = None
         self.scratch = None
         self.returncode = None
+        self.start_pads = pads
+        self._pads = {}
+        self._pad_fifo = None
+        self._pad_sent = 0
 
     # ---- life cycle -------------------------------------------------------
 
@@ -384,9 +408,33 @@ class CubewellRun:
         with open(self.counter, "wb") as f:
             f.write(bytes(8))
         os.chmod(self.counter, 0o666)
-        self.probe = os.path.join(self.counter_dir, os.path.basename(probe))
-        shutil.copyfile(probe, self.probe)
-        os.chmod(self.probe, 0o755)
+        self.probe = self._shared_copy(probe)
+
+    def _shared_copy(self, library):
+        copy = os.path.join(self.counter_dir, os.path.basename(library))
+        shutil.copyfile(library, copy)
+        os.chmod(copy, 0o755)
+        return copy
+
+    def _make_pad_channel(self):
+        """The virtual pad library's copy, its command FIFO (held open here
+        for reading and writing, so neither side ever waits for the other to
+        open it) and its log of answers, beside the frame counter."""
+        library = os.environ.get("CUBEWELL_VIRTUAL_PAD_LIB")
+        if not library:
+            raise HarnessError("CUBEWELL_VIRTUAL_PAD_LIB names no virtual pad library "
+                               "(run the program tests through ctest)")
+        if self.counter_dir is None:
+            self.counter_dir = tempfile.mkdtemp(prefix="cubewell-frames-")
+            os.chmod(self.counter_dir, 0o755)
+        self.pad_library = self._shared_copy(library)
+        self.pad_commands = os.path.join(self.counter_dir, "pad-commands")
+        self.pad_log = os.path.join(self.counter_dir, "pad-log")
+        os.mkfifo(self.pad_commands, 0o666)
+        with open(self.pad_log, "w"):
+            pass
+        os.chmod(self.pad_log, 0o666)
+        self._pad_fifo = os.open(self.pad_commands, os.O_RDWR | os.O_NONBLOCK)
 
     def environment(self):
         env = dict(os.environ)
@@ -405,16 +453,28 @@ class CubewellRun:
 
     def program_environment(self):
         """The program's environment: the one above with the frame-counting
-        probe preloaded, unless the test preloads something of its own."""
+        probe preloaded, unless the test preloads something of its own, and
+        with `pads`, the virtual pad library after either."""
         env = self.environment()
+        preload = []
         probe = os.environ.get("CUBEWELL_PROBE")
         if probe and "LD_PRELOAD" not in self.extra_env:
             if self.counter_dir is None:
                 self._make_frame_counter(probe)
-            env["LD_PRELOAD"] = self.probe
+            preload.append(self.probe)
             env["CUBEWELL_FRAME_COUNT"] = self.counter
-            # The probe is built without the sanitizers; their runtime would
-            # otherwise refuse to come second in a sanitized program.
+        if self.start_pads is not None:
+            if self._pad_fifo is None:
+                self._make_pad_channel()
+            preload = [p for p in env.get("LD_PRELOAD", "").split(":") if p] + preload
+            preload.append(self.pad_library)
+            env["CUBEWELL_VIRTUAL_PAD"] = self.pad_commands
+            env["CUBEWELL_VIRTUAL_PAD_LOG"] = self.pad_log
+            env["CUBEWELL_VIRTUAL_PADS"] = str(self.start_pads)
+        if preload:
+            env["LD_PRELOAD"] = ":".join(preload)
+            # The libraries are built without the sanitizers; their runtime
+            # would otherwise refuse to come second in a sanitized program.
             asan = env.get("ASAN_OPTIONS", "")
             env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
         return env
@@ -519,6 +579,9 @@ class CubewellRun:
         if self.xvfb:
             self.xvfb.stop()
             self.xvfb = None
+        if self._pad_fifo is not None:
+            os.close(self._pad_fifo)
+            self._pad_fifo = None
         if self.counter_dir:
             shutil.rmtree(self.counter_dir, ignore_errors=True)
         if self.scratch and os.path.isdir(self.scratch):
@@ -526,6 +589,44 @@ class CubewellRun:
                 print("scratch directory kept:", self.scratch)
             else:
                 shutil.rmtree(self.scratch, ignore_errors=True)
+
+    # ---- game controllers ----------------------------------------------------
+
+    def pad(self, slot=0):
+        """The virtual game controller in slot 0 to 3 (see VirtualPad); the
+        run must have been made with `pads`."""
+        if self.start_pads is None:
+            raise HarnessError("no virtual pads in this run: make it with pads=N")
+        if not 0 <= slot < PAD_SLOTS:
+            raise HarnessError("pad %r: the virtual pads are 0 to %d" % (slot, PAD_SLOTS - 1))
+        return self._pads.setdefault(slot, VirtualPad(self, slot))
+
+    def pad_command(self, command, timeout=30):
+        """Sends one line to the virtual pad library (its commands are listed
+        in virtual_pad.c) and waits until the library has carried it out;
+        raises HarnessError with the library's reason if it refused. No wait
+        for frames: VirtualPad's calls add that."""
+        if self._pad_fifo is None:
+            raise HarnessError("no virtual pads in this run: make it with pads=N")
+        if "\n" in command:
+            raise HarnessError("one command a line: %r" % command)
+        os.write(self._pad_fifo, (command + "\n").encode())
+        self._pad_sent += 1
+        number = "%d " % self._pad_sent
+        answers = []
+
+        def answered():
+            with open(self.pad_log) as log:
+                answers[:] = [line.rstrip("\n") for line in log]
+            return any(line.startswith(number) for line in answers)
+
+        wait_until("the virtual pad to carry out %r" % command, answered, timeout,
+                   gone=self.why_ended,
+                   seen=lambda: "its last answers: %r" % answers[-3:] if answers else
+                   "no answer yet (has the program started its joystick subsystem?)")
+        answer = [line for line in answers if line.startswith(number)][0]
+        if not answer.startswith(number + "ok "):
+            raise HarnessError("the virtual pad refused: " + answer[len(number):])
 
     # ---- what the program wrote ------------------------------------------
 
@@ -675,3 +776,76 @@ class CubewellRun:
                    seen=lambda: "pixel %d,%d is %r" % (x, y, shots[0].pixel(x, y)),
                    gone=self.why_ended)
         return shots[0]
+
+
+PAD_SLOTS = 4
+# SDL2's game-controller buttons and axes, in its order: the library takes
+# the same names.
+PAD_BUTTONS = ("a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+               "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright")
+PAD_AXES = ("leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger")
+PAD_TRIGGERS = ("lefttrigger", "righttrigger")
+
+
+class VirtualPad:
+    """One virtual game controller of a run (run.pad(n)). Buttons and axes go
+    by SDL2's game-controller names (PAD_BUTTONS, PAD_AXES). A stick axis
+    runs from -32768 to 32767 (negative: left or up), a trigger from 0 (at
+    rest) to 32767. Every change of state waits until the library has made
+    it and the program has drawn `frames` (two) frames since, so the program
+    has read it; a button that ends the program ends the wait too. Give the
+    window the focus first (run.wait_for_window()): SDL2 drops a pad's
+    presses while the program's window lacks it."""
+
+    def __init__(self, run, slot):
+        self.run = run
+        self.slot = slot
+
+    def _set(self, kind, name, value, frames):
+        self.run.pad_command("%s %d %s %d" % (kind, self.slot, name, value))
+        if frames:
+            self.run.wait_frames(frames, or_exit=True)
+
+    def hold(self, button, frames=KEY_FRAMES):
+        """Presses the button and keeps it down."""
+        self._set("button", _pad_name(button, PAD_BUTTONS, "button"), 1, frames)
+
+    def release(self, button, frames=KEY_FRAMES):
+        self._set("button", _pad_name(button, PAD_BUTTONS, "button"), 0, frames)
+
+    def press(self, button):
+        """Presses the button and lets it go: down until the program has
+        drawn two frames, up for two more, so the next press is a new one."""
+        self.hold(button)
+        self.release(button)
+
+    def push_stick(self, axis, value, frames=KEY_FRAMES):
+        """Moves an axis (a stick's or a trigger) to value and leaves it there."""
+        axis = _pad_name(axis, PAD_AXES, "axis")
+        low = 0 if axis in PAD_TRIGGERS else -32768
+        if not low <= value <= 32767:
+            raise HarnessError("%s runs from %d to 32767, not %r" % (axis, low, value))
+        self._set("axis", axis, value, frames)
+
+    def center(self, axis=None, frames=KEY_FRAMES):
+        """Lets an axis, or with None every axis, go back to rest."""
+        for name in [axis] if axis is not None else PAD_AXES:
+            self._set("axis", _pad_name(name, PAD_AXES, "axis"), 0, 0)
+        if frames:
+            self.run.wait_frames(frames, or_exit=True)
+
+    def attach(self):
+        """Plugs the pad in (a program finds it once it scans again)."""
+        self.run.pad_command("attach %d" % self.slot)
+
+    def detach(self, frames=KEY_FRAMES):
+        """Pulls the pad out, whatever it holds."""
+        self.run.pad_command("detach %d" % self.slot)
+        if frames:
+            self.run.wait_frames(frames, or_exit=True)
+
+
+def _pad_name(name, names, kind):
+    if name not in names:
+        raise HarnessError("no pad %s %r; the pad's are: %s" % (kind, name, " ".join(names)))
+    return name

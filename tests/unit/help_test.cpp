@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "game/input_map.h"
 #include "game/screen_state.h"
 #include "screens/help.h"
 
@@ -92,6 +95,32 @@ TEST(HelpPages, EachPageHasItsHeadingRuleAndLines) {
     const HelpLine* page3 = helpPageLines(3, count);
     EXPECT_STREQ(page3[9].text, "Be careful not to remove any data files or ");
     EXPECT_EQ(page3[9].y, 166);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelpKeysPage, NamesThePlayersKeysAndTheFixedTextsForTheDefaults) {
+    InputMap map;
+    defaultInputMap(map);
+    int32_t count = 0;
+    const HelpLine* fixed = helpPageLines(2, count);
+    const std::vector<std::string> texts = playerKeysTexts(map.shownKey);
+    ASSERT_EQ(static_cast<int32_t>(texts.size()), count);
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(texts[i], fixed[i].text);
+
+    map.shownKey[KeyQ] = 'a';
+    map.shownKey[KeyA] = 'q';
+    map.shownKey[KeyW] = 'z';
+    map.shownKey[KeyEscape] = KeyLeftShift;
+    map.shownKey[KeyLeft] = 263;  // keypad 7
+    const std::vector<std::string> azerty = playerKeysTexts(map.shownKey);
+    EXPECT_EQ(azerty[2], "Push Left shift to Quit to menu");
+    EXPECT_EQ(azerty[3], "Push Up/Down/Right/[7] to move the piece");
+    EXPECT_EQ(azerty[4], "Push A and Q to rotate along the X axis");
+    EXPECT_EQ(azerty[5], "Push Z and S to rotate along the Y axis");
+    EXPECT_EQ(azerty[6], "Push E and D to rotate along the Z axis");
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ protected:
     void TearDown() override { reset(); }
     static void reset() {
         keys = KeyTable();
+        inputLayer = InputLayer();
         quitRequested = 0;
     }
 };

@@ -1,0 +1,54 @@
+// The pads' part of the event pass: their state read once a frame, and the
+// search for a pad plugged in after start.
+#include "app/gamepad_watch.h"
+
+#include "game/screen_state.h"
+#include "platform/gamepads.h"
+
+namespace {
+
+uint32_t lastSearch = 0;
+
+// In the game controllers' layout sdl12-compat sends no joystick events at
+// all (it never starts SDL2's game controller events); the state SDL reads at
+// each update is there, so each change since the last frame is taken as the
+// press or release it is. A pad pulled out reads released and centred, which
+// lets go of everything it held. Where events do come (the plain joystick
+// layout), they have already brought the layer to the state read here.
+void pollPad(InputLayer& layer, KeyTable& keys, int32_t screen, int32_t pad) {
+    for (int32_t button = 0; button < PadButtonCount; ++button) {
+        const bool down = gamepadButton(pad, button);
+        if (down != padInputHeld(layer, pad, button)) {
+            padButtonEvent(layer, keys, screen, pad, button, down);
+        }
+    }
+    for (int32_t axis = 0; axis < PadAxisCount; ++axis) {
+        padAxisEvent(layer, keys, screen, pad, axis, gamepadAxis(pad, axis));
+    }
+}
+
+void searchPads(InputLayer& layer, KeyTable& keys) {
+    for (int32_t pad = 0; pad < MaxPads; ++pad) releasePad(layer, keys, pad);
+    openGamepads(MaxPads);
+}
+
+}  // namespace
+
+bool padSearchDue(int32_t padsOpen, int32_t screen, uint32_t now, uint32_t last) {
+    return padsOpen == 0 && screen == MenuScreen && now - last >= PadSearchInterval;
+}
+
+void openPadsAtStart(InputLayer& layer, KeyTable& keys) {
+    searchPads(layer, keys);
+}
+
+void watchGamepads(InputLayer& layer, KeyTable& keys, int32_t screen, uint32_t now) {
+    const int32_t open = gamepadsOpen();
+    for (int32_t pad = 0; pad < open && pad < MaxPads; ++pad) {
+        pollPad(layer, keys, screen, pad);
+    }
+    if (padSearchDue(open, screen, now, lastSearch)) {
+        lastSearch = now;
+        searchPads(layer, keys);
+    }
+}

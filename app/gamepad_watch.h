@@ -1,0 +1,19 @@
+// The pads in the event pass: their buttons, sticks and triggers read once a
+// frame into the input layer (a pad pulled out then releases what it held),
+// and while no pad is open the menu looks for one now and then.
+#pragma once
+#include <cstdint>
+
+#include "game/input_layer.h"
+#include "game/key_table.h"
+
+// How long the menu waits between two searches for a pad.
+constexpr uint32_t PadSearchInterval = 1000;
+
+// Opens the pads found at start-up.
+void openPadsAtStart(InputLayer& layer, KeyTable& keys);
+// At the end of each event pass, with the screen shown and the time.
+void watchGamepads(InputLayer& layer, KeyTable& keys, int32_t screen, uint32_t now);
+// Whether the menu, with no pad open, would search at time now, the last
+// search having been at time last.
+bool padSearchDue(int32_t padsOpen, int32_t screen, uint32_t now, uint32_t last);

@@ -1,0 +1,23 @@
+// Game controllers through SDL 1.2's joystick API as sdl12-compat gives it.
+// With SDL12COMPAT_USE_GAME_CONTROLLERS=1, sdl12-compat shows only the
+// devices SDL2 knows as game controllers, all in one layout (see PadInput in
+// game/input_map.h); SDL 1.2 has no hot-plug, so a pad plugged in later is
+// found only by opening the joystick subsystem again.
+#pragma once
+#include <cstdint>
+
+// Asks sdl12-compat for the game controllers' layout, unless the player has
+// set the variable; to be called before SDL starts.
+void askForGameControllers();
+// The variable's value to set, or null to keep the player's (userValue: its
+// value now, null when unset).
+const char* gameControllersFor(const char* userValue);
+
+// Starts the joystick subsystem (again) and opens every pad it finds, up to
+// maxPads; returns how many are open. Pads opened before are closed first.
+int32_t openGamepads(int32_t maxPads);
+int32_t gamepadsOpen();
+// A pad's state as SDL saw it at its last update: a pad pulled out reads as
+// all released and centred.
+bool gamepadButton(int32_t pad, int32_t button);
+int32_t gamepadAxis(int32_t pad, int32_t axis);

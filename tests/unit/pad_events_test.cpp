@@ -1,0 +1,122 @@
+// The event pass with game controllers: SDL 1.2's joystick events go through
+// the input layer into the key table, and the rules for choosing the
+// controllers' layout and for searching for a pad.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/gamepad_watch.h"
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "game/screen_state.h"
+#include "platform/gamepads.h"
+
+namespace {
+
+class PadEventPass : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset() {
+        keys = KeyTable();
+        inputLayer = InputLayer();
+        screenState = MenuScreen;
+    }
+    static SDL_Event button(Uint8 type, int pad, int b) {
+        SDL_Event event = {};
+        event.type = type;
+        event.jbutton.type = type;
+        event.jbutton.which = static_cast<Uint8>(pad);
+        event.jbutton.button = static_cast<Uint8>(b);
+        event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        return event;
+    }
+    static SDL_Event axis(int pad, int a, int value) {
+        SDL_Event event = {};
+        event.type = SDL_JOYAXISMOTION;
+        event.jaxis.type = SDL_JOYAXISMOTION;
+        event.jaxis.which = static_cast<Uint8>(pad);
+        event.jaxis.axis = static_cast<Uint8>(a);
+        event.jaxis.value = static_cast<Sint16>(value);
+        return event;
+    }
+};
+
+TEST_F(PadEventPass, ButtonsAndAxesPressTheKeysOfTheScreenShown) {
+    screenState = Playing;
+    handleEvent(button(SDL_JOYBUTTONDOWN, 1, PadLB));
+    handleEvent(axis(0, 0, -30000));
+    handleEvent(axis(3, 5, 30000));
+    EXPECT_EQ(keys.down[KeyW], 1);
+    EXPECT_EQ(keys.down[KeyLeft], 1);
+    EXPECT_EQ(keys.down[KeyD], 1);
+    handleEvent(button(SDL_JOYBUTTONUP, 1, PadLB));
+    handleEvent(axis(0, 0, 0));
+    handleEvent(axis(3, 5, 0));
+    EXPECT_EQ(keys.down[KeyW], 0);
+    EXPECT_EQ(keys.down[KeyLeft], 0);
+    EXPECT_EQ(keys.down[KeyD], 0);
+    EXPECT_TRUE(keyFires(keys, KeyW)) << "a press and release within one pass still fires";
+}
+
+TEST_F(PadEventPass, TheSameButtonMeansWhatTheScreenSays) {
+    const struct {
+        int32_t screen;
+        int32_t key;
+    } cases[] = {{Playing, KeySpace}, {MenuScreen, KeyReturn}, {Help, KeySpace}, {NameEntry, 'a'},
+                 {HighScores, '1'}};
+    for (const auto& c : cases) {
+        reset();
+        screenState = c.screen;
+        handleEvent(button(SDL_JOYBUTTONDOWN, 0, PadA));
+        EXPECT_EQ(keys.down[c.key], 1) << "screen " << c.screen;
+    }
+}
+
+TEST(GameControllers, TheLayoutIsAskedForUnlessThePlayerChose) {
+    EXPECT_STREQ(gameControllersFor(nullptr), "1");
+    EXPECT_EQ(gameControllersFor("0"), nullptr);
+    EXPECT_EQ(gameControllersFor(""), nullptr);
+
+    const char* before = getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    const std::string saved = before ? before : "";
+    const bool wasSet = before != nullptr;
+    unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    askForGameControllers();
+    EXPECT_STREQ(getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"), "1");
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+    askForGameControllers();
+    EXPECT_STREQ(getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"), "0");
+    if (wasSet) {
+        setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    }
+}
+
+TEST(PadSearch, OnlyTheMenuWithNoPadOpenSearchesAndNotEveryFrame) {
+    const struct {
+        int32_t open, screen;
+        uint32_t now, last;
+        bool due;
+    } cases[] = {
+        {0, MenuScreen, 5000, 4000, true},
+        {0, MenuScreen, 5000, 4001, false},
+        {0, MenuScreen, 0x00000100u, 0xFFFFFF00u, false},  // across the counter's wrap
+        {0, MenuScreen, 0x00000400u, 0xFFFFFF00u, true},
+        {1, MenuScreen, 9000, 0, false},
+        {0, Playing, 9000, 0, false},
+        {0, HighScores, 9000, 0, false},
+        {0, NameEntry, 9000, 0, false},
+        {0, Help, 9000, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(padSearchDue(c.open, c.screen, c.now, c.last), c.due)
+            << c.open << " open, screen " << c.screen << ", " << c.now << " after " << c.last;
+    }
+}
+
+}  // namespace
