@@ -214,14 +214,11 @@ static const char* attachPad(int slot) {
         pad->instance = sdl2.deviceInstanceId(index);
         pad->joystick = sdl2.open(index);
     }
+    /* SDL2 starts a virtual game controller's triggers at rest, at the
+     * bottom of their axes, as a real pad's are. */
     if (pad->joystick == NULL) {
         error = sdl2.getError();
         if (index >= 0) sdl2.detachVirtual(index);
-    } else {
-        /* Triggers rest at the bottom of the axis, as a real pad's do. */
-        for (int axis = FIRST_TRIGGER; axis < PAD_AXES; axis++) {
-            sdl2.setVirtualAxis(pad->joystick, axis, AXIS_MIN);
-        }
     }
     sdl2.unlockJoysticks();
     return error;
