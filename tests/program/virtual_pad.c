@@ -84,7 +84,9 @@
  * SDL2 function must be found in the library sdl12-compat loaded anyway,
  * and on Debian 12 the development package would pull dozens of others,
  * new Mesa drivers among them, onto the test machines. */
+#ifndef _GNU_SOURCE /* the build's flags may define it */
 #define _GNU_SOURCE
+#endif
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
