@@ -71,8 +71,9 @@
  * recursive mutex; SDL2's virtual joystick calls take it again) around each
  * command, so that finding a pad's device index and detaching it is one
  * step. SDL2's joystick update and the game controller's state calls hold
- * the same lock: while a command held it for two seconds, pad_echo drew no
- * frames beyond those it had begun, in either layout; 3000 commands as fast
+ * the same lock: while a command held it for two seconds, pad_echo drew 6
+ * frames (plain layout) and 75 (controller layout), where it draws some 40
+ * and 100 in a twentieth of a second otherwise; 3000 commands as fast
  * as they could go, on two pads, one of them pulled out and plugged in again
  * every 500, left pad_echo running and its state as the last commands set
  * it. A mutex of the library's own orders commands against the program's
