@@ -19,7 +19,9 @@
  *   can wait for frames drawn instead of for seconds.
  * Looking at the real binaries this way leaves nothing in them that only a
  * test or the benchmark would use. */
+#ifndef _GNU_SOURCE /* sdl-config's flags define it */
 #define _GNU_SOURCE
+#endif
 #include <GL/gl.h>
 #include <SDL.h>
 #include <dlfcn.h>

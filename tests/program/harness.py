@@ -47,7 +47,7 @@ controllers in when the program starts its joystick subsystem; run.pad(n)
 drives pad n (0 to 3):
 
     with CubewellRun(pads=1, env={"SDL12COMPAT_USE_GAME_CONTROLLERS": "1"}) as run:
-        run.wait_for_window()       # SDL2 drops pad presses while unfocused
+        run.wait_for_window()
         pad = run.pad(0)
         pad.press("a")              # down until two frames are drawn, then up, two more
         pad.hold("dpleft"); ...; pad.release("dpleft")
@@ -793,9 +793,9 @@ class VirtualPad:
     runs from -32768 to 32767 (negative: left or up), a trigger from 0 (at
     rest) to 32767. Every change of state waits until the library has made
     it and the program has drawn `frames` (two) frames since, so the program
-    has read it; a button that ends the program ends the wait too. Give the
-    window the focus first (run.wait_for_window()): SDL2 drops a pad's
-    presses while the program's window lacks it."""
+    has read it; a button that ends the program ends the wait too. A pad's
+    state is worth setting once the program has opened the pad (a game:
+    once its window is up, run.wait_for_window())."""
 
     def __init__(self, run, slot):
         self.run = run

@@ -83,8 +83,8 @@ def opened_lines(layout, pads):
 
 
 def started(test, run, layout, pads):
-    """Waits for pad_echo's window (focused: SDL2 drops presses before) and
-    for it to open the pads at rest; returns its output, marked past that."""
+    """Waits for pad_echo's window and for it to open the pads at rest;
+    returns its output, marked past that."""
     run.wait_for_window()
     echo = Echo(test, run)
     echo.expect(opened_lines(layout, pads), "pads at the start")

@@ -52,22 +52,32 @@
  *   reports the differences, so a state must last until the program has
  *   drawn a frame (two, to be sure: the first may end a frame that pumped
  *   its events before the change); a press and release in between is lost;
- * - SDL2 drops presses (not releases) while the program's window lacks the
- *   keyboard focus, as it does for a real pad;
- * - pulled out, a pad releases what it held and centres its axes (SDL2 sends
- *   those events), but SDL 1.2 still counts it and keeps it open;
- * - with SDL12COMPAT_USE_GAME_CONTROLLERS=1, the joystick has the game
- *   controller's layout, whose state the program reads with
- *   SDL_JoystickGetButton and SDL_JoystickGetAxis; SDL 1.2 joystick events
- *   do not come in that layout, since sdl12-compat does not start SDL2's
- *   game-controller subsystem that makes them.
+ * - pulled out, a pad releases what it held and puts its sticks and
+ *   triggers back at rest (SDL2 sends those events, and the state reads so),
+ *   but SDL 1.2 still counts it and keeps it open: the program learns of it
+ *   only by scanning again once it has closed its joysticks;
+ * - the plain layout (without SDL12COMPAT_USE_GAME_CONTROLLERS): 6 axes in
+ *   the order above, the triggers resting at -32768, 15 buttons, no hat;
+ *   SDL 1.2 joystick events come, and the state reads the same;
+ * - with SDL12COMPAT_USE_GAME_CONTROLLERS=1, the game controller's layout:
+ *   SDL 1.2 counts 7 axes and 22 buttons, of which the first 6 and 15 are
+ *   the ones above, with the triggers from 0 to 32767; but no SDL 1.2
+ *   joystick events come in that layout, since sdl12-compat does not start
+ *   SDL2's game-controller subsystem, which makes them. A program reads the
+ *   state (SDL_JoystickGetButton, SDL_JoystickGetAxis) once a frame.
  *
  * Thread safety: the library's thread calls SDL2 while the program's own
- * thread pumps events. SDL2's virtual joystick calls take SDL2's joystick
- * lock, which its joystick update holds too; the library takes that lock
- * (SDL_LockJoysticks, a recursive mutex) around each command as well, so
- * that finding a pad's device index and detaching it is one step. A mutex
- * of its own orders commands against the program's SDL_Init and SDL_Quit.
+ * thread pumps events. It takes SDL2's joystick lock (SDL_LockJoysticks, a
+ * recursive mutex; SDL2's virtual joystick calls take it again) around each
+ * command, so that finding a pad's device index and detaching it is one
+ * step. SDL2's joystick update and the game controller's state calls hold
+ * the same lock: while a command held it for two seconds, pad_echo drew 6
+ * frames (plain layout) and 75 (controller layout), where it draws some 40
+ * and 100 in a twentieth of a second otherwise; 3000 commands as fast
+ * as they could go, on two pads, one of them pulled out and plugged in again
+ * every 500, left pad_echo running and its state as the last commands set
+ * it. A mutex of the library's own orders commands against the program's
+ * SDL_Init and SDL_Quit.
  *
  * SDL2's few functions and its virtual joystick description are declared
  * here, from SDL2's stable ABI, instead of being taken from its headers:
@@ -75,7 +85,9 @@
  * SDL2 function must be found in the library sdl12-compat loaded anyway,
  * and on Debian 12 the development package would pull dozens of others,
  * new Mesa drivers among them, onto the test machines. */
+#ifndef _GNU_SOURCE /* the build's flags may define it */
 #define _GNU_SOURCE
+#endif
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -214,14 +226,11 @@ static const char* attachPad(int slot) {
         pad->instance = sdl2.deviceInstanceId(index);
         pad->joystick = sdl2.open(index);
     }
+    /* SDL2 starts a virtual game controller's triggers at rest, at the
+     * bottom of their axes, as a real pad's are. */
     if (pad->joystick == NULL) {
         error = sdl2.getError();
         if (index >= 0) sdl2.detachVirtual(index);
-    } else {
-        /* Triggers rest at the bottom of the axis, as a real pad's do. */
-        for (int axis = FIRST_TRIGGER; axis < PAD_AXES; axis++) {
-            sdl2.setVirtualAxis(pad->joystick, axis, AXIS_MIN);
-        }
     }
     sdl2.unlockJoysticks();
     return error;
