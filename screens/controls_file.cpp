@@ -6,9 +6,10 @@
 
 #include "game/controls_file.h"
 #include "platform/line_reader.h"
+#include "platform/read_only_file.h"
 
 int loadControls(const char* path, InputMap& map, FILE* messages) {
-    FILE* file = fopen(path, "r");
+    FILE* file = openReadOnly(path);
     if (file == nullptr) return 0;
     readControls(file, path, map, messages);
     fclose(file);

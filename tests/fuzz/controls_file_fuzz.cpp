@@ -34,9 +34,12 @@ void checkMap(const InputMap& map) {
         const int32_t key = bindableActions[i].key;
         const int32_t shown = map.shownKey[key];
         if (shown < 0 || shown >= KeyCount) fuzzFailure("a shown key out of range");
-        const InputContext context = actsOn(key, ContextPlay) ? ContextPlay : ContextMenu;
-        if (shown != key && map.action[context][shown] != key) {
-            fuzzFailure("the help names a key that does not press its action");
+        // Every screen the action acts on, the table's digits too.
+        for (int32_t c = 0; c < ContextCount; ++c) {
+            const InputContext context = static_cast<InputContext>(c);
+            if (shown != key && actsOn(key, context) && map.action[c][shown] != key) {
+                fuzzFailure("the help names a key that does not press its action");
+            }
         }
     }
 }

@@ -103,6 +103,10 @@ def data_files():
                        ("long_line", "q " + "x" * 300 + "\nw k\n")]:
         write("controls_file", "seeds", name, "F" + text)
     write("controls_file", "regressions", "endless_zeros", "E")
+    # Found by the fuzzer: a digit of the table bound to a letter, which the
+    # check once looked for in the menu instead of on the table.
+    write("controls_file", "regressions", "table_digit_bound_to_a_letter",
+          b"F0 x\nd\x00h\nq ax\na\n")
 
 
 # ---- replays -----------------------------------------------------------------

@@ -135,7 +135,7 @@ class PipeDataFile(unittest.TestCase):
     writes: the program starts without waiting for it, as if it were empty."""
 
     def test_start_without_waiting_for_a_pipe(self):
-        for name in ("HiScores.dat", "settings.dat", "res.dat"):
+        for name in ("HiScores.dat", "settings.dat", "res.dat", "controls.txt"):
             for writer_case in ("no writer", "a silent writer"):
                 with self.subTest(name=name, writer=writer_case), \
                         tempfile.TemporaryDirectory() as place:
