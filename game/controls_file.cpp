@@ -118,7 +118,11 @@ std::string assign(const Binding& binding, InputMap& map) {
         if ((binding.action->contexts & contextBit(context)) == 0) continue;
         for (int32_t p : binding.inputs) {
             const int16_t old = map.action[c][p];
-            const bool taken = old < NoAction || (old >= 0 && old != key && actsOn(old, context));
+            // A letter or digit types itself into a name and is taken there.
+            const bool typed = context == ContextNameEntry && old == p && p != key &&
+                               ((p >= 'a' && p <= 'z') || (p >= '0' && p <= '9'));
+            const bool taken = typed || old < NoAction ||
+                               (old >= 0 && old != key && actsOn(old, context));
             if (taken) {
                 return quoted(physicalName(p)) + " would stand for both " +
                        binding.action->name + " and " + actionWords(old) + " on the same screen";

@@ -107,6 +107,10 @@ def data_files():
     # check once looked for in the menu instead of on the table.
     write("controls_file", "regressions", "table_digit_bound_to_a_letter",
           b"F0 x\nd\x00h\nq ax\na\n")
+    # Found by the fuzzer: Backspace bound to a letter, which took the letter
+    # from names.
+    write("controls_file", "regressions", "backspace_bound_to_a_letter",
+          b"Fbackspace x\n")
 
 
 # ---- replays -----------------------------------------------------------------
