@@ -39,6 +39,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "program"))
 
 from harness import CubewellRun, HarnessError, wait_until  # noqa: E402
+from replay_bytes import read_number  # noqa: E402
 from test_screens import high_scores_shown, menu_shown, playing, press  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
@@ -93,18 +94,6 @@ def help_shown(shot):
 HEADER = 27
 
 
-def _number(data, at):
-    """An unsigned LEB128 number at data[at:]; (value, the offset after it)."""
-    value = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if not byte & 0x80:
-            return value, at
-
-
 def _number_bytes(value):
     out = bytearray()
     while value >= 0x80:
@@ -127,7 +116,7 @@ def cut_replay(data, steps, hold_ms):
         raise ValueError("the replay has only %d steps" % count)
     at = HEADER
     for _ in range(steps):
-        head, at = _number(data, at)
+        head, at = read_number(data, at)
         if head & 3:  # new keys, or a resume: two bytes follow
             at += 2
     closing = _number_bytes(hold_ms << 2)  # kind 0: the same keys for hold_ms

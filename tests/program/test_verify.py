@@ -10,6 +10,7 @@ import tempfile
 import unittest
 
 from harness import _binary, _source_dir, scaled
+from replay_bytes import read_number
 
 HEADER = 27
 SCORE_AT, PIT_AT, COUNT_AT = 14, 19, 23
@@ -32,14 +33,8 @@ def step_spans(data):
     spans = []
     at = HEADER
     for _ in range(struct.unpack_from("<I", data, COUNT_AT)[0]):
-        start, value, shift = at, 0, 0
-        while True:
-            byte = data[at]
-            at += 1
-            value |= (byte & 0x7F) << shift
-            shift += 7
-            if not byte & 0x80:
-                break
+        start = at
+        value, at = read_number(data, at)
         if value & 3:
             at += 2
         spans.append((start, at))
