@@ -40,6 +40,20 @@ void referenceFrame() {
     SDL_GL_SwapBuffers();
 }
 
+// The play frame with the piece a column further each frame, one way, then
+// back: a frame where the wire must be drawn anew, as after every fall step,
+// move or turn.
+void movingPlayFrame() {
+    static int32_t step = 1;
+    const int32_t x = game->piece.x;
+    game->piece.movePiece(step, 0, 0, game->pit);
+    if (game->piece.x == x) {
+        step = -step;
+        game->piece.movePiece(step, 0, 0, game->pit);
+    }
+    renderFrame();
+}
+
 // renderFrame with the documented drawing of the piece's wire.
 void playReferenceFrame() {
     drawScene(*game, drawAssets, drawSettled, drawPieceWireReference);
@@ -53,8 +67,10 @@ std::vector<FrameCase> frameCases() {
     // The start-up scene the menu is drawn over, as loadResources made it.
     static Game* startUpScene = game;
     static Game play(programHost(), pieces, 4, 4, 11, 3, Flat);
+    static Game moving(programHost(), pieces, 4, 4, 11, 3, Flat);
     static Game worst(programHost(), pieces, 4, 4, 11, 3, Flat);
     play.restartGame(4, 4, 11, 3, Flat);
+    moving.restartGame(4, 4, 11, 3, Flat);
     makeWorstPit(worst);
     return {
         // Clear and swap only.
@@ -65,6 +81,8 @@ std::vector<FrameCase> frameCases() {
          }},
         // An empty 4 x 4 x 11 pit in play.
         {"play", [] { show(play, Playing); }, renderFrame},
+        // The same pit with its piece moving in every frame.
+        {"play moving", [] { show(moving, Playing); }, movingPlayFrame},
         // The same frame with the piece's wire drawn as documented.
         {"play reference", [] { show(play, Playing); }, playReferenceFrame},
         // The menu over the start-up scene.

@@ -99,9 +99,13 @@ void printFrameReport(const RunSetting& setting, const std::vector<CaseTimes>& f
     const double menu = medianCpu(frames, "menu");
     printTarget("help / menu", ratio(medianCpu(frames, "help"), menu), "<=", 1.2);
     printTarget("menu / play", ratio(menu, medianCpu(frames, "play")), "<=", 1.2);
-    // The piece's wire as the program draws it against the documented drawing.
-    printTarget("play / play reference",
-                ratio(medianCpu(frames, "play"), medianCpu(frames, "play reference")), "<=", 0.65);
+    // The piece's wire as the program draws it against the documented drawing:
+    // laid over while the piece stands still, and drawn anew when it moves.
+    const double playReference = medianCpu(frames, "play reference");
+    printTarget("play / play reference", ratio(medianCpu(frames, "play"), playReference), "<=",
+                0.65);
+    printTarget("play moving / play reference",
+                ratio(medianCpu(frames, "play moving"), playReference), "<=", 1);
 }
 
 void printProgramReport(const std::vector<CaseTimes>& frames, const FallStepCost& fall,

@@ -4,29 +4,41 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <cstring>
 
 #include "render/cube.h"
+#include "render/kept_wire.h"
+#include "render/wire_cover.h"
 #include "render/wire_plan.h"
 
 namespace {
 
-WindowProjection currentWindowProjection() {
-    GLfloat modelview[16], projection[16];
-    GLint viewport[4];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+WireView currentView(const Piece& piece, const PitGeometry& pit) {
+    WireView view;
+    std::memcpy(view.voxels, piece.voxels, sizeof view.voxels);
+    view.cellSize[0] = pit.cellSizeX;
+    view.cellSize[1] = pit.cellSizeY;
+    view.cellSize[2] = pit.cellSizeZ;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
+    glGetIntegerv(GL_VIEWPORT, view.viewport);
+    glGetIntegerv(GL_RENDER_MODE, &view.renderMode);
+    return view;
+}
+
+WindowProjection windowProjection(const WireView& view) {
     WindowProjection window;
     for (int column = 0; column < 4; column++) {
         for (int row = 0; row < 4; row++) {
             double sum = 0;
             for (int n = 0; n < 4; n++) {
-                sum += static_cast<double>(projection[n * 4 + row]) * modelview[column * 4 + n];
+                sum += static_cast<double>(view.projection[n * 4 + row]) *
+                       view.modelview[column * 4 + n];
             }
             window.matrix[column * 4 + row] = sum;
         }
     }
-    for (int n = 0; n < 4; n++) window.viewport[n] = viewport[n];
+    for (int n = 0; n < 4; n++) window.viewport[n] = view.viewport[n];
     return window;
 }
 
@@ -49,6 +61,15 @@ void drawFaceOutlines(const std::vector<float>& corners) {
     glEnd();
 }
 
+void drawPlan(const WirePlan& plan) {
+    glLineStipple(1, 0xAAAA);  // every other pixel
+    drawLines(plan.firstPixelDark);
+    drawFaceOutlines(plan.wholeFaces);
+    glLineStipple(1, 0x5555);
+    drawLines(plan.firstPixelLit);
+    glLineStipple(1, 0xAAAA);
+}
+
 }  // namespace
 
 void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
@@ -64,14 +85,16 @@ void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
     const float py = static_cast<float>(piece.y) * pit.cellSizeY;
     const float pz = static_cast<float>(pit.pitDepth - piece.z) * pit.cellSizeZ;
     glTranslatef(px, py, pz);
-    static WirePlan plan;  // its lists keep their room from frame to frame
-    planWire(piece, pit, currentWindowProjection(), plan);
-    glLineStipple(1, 0xAAAA);  // every other pixel
-    drawLines(plan.firstPixelDark);
-    drawFaceOutlines(plan.wholeFaces);
-    glLineStipple(1, 0x5555);
-    drawLines(plan.firstPixelLit);
-    glLineStipple(1, 0xAAAA);
+    static KeptWire kept;
+    const WireView view = currentView(piece, pit);
+    if (!kept.reapply(view)) {
+        static WirePlan plan;  // its lists keep their room from frame to frame
+        const WindowProjection window = windowProjection(view);
+        planWire(piece, pit, window, plan);
+        static WireCover cover;
+        coverWire(plan, window, cover);
+        kept.keep(view, cover, [] { drawPlan(plan); });
+    }
     glEnable(GL_TEXTURE_2D);
     glTranslatef(-px, -py, -pz);
     glDisable(GL_LINE_STIPPLE);

@@ -47,20 +47,29 @@ struct WindowSize {
 class PieceWirePictureTest : public GLTest {
 protected:
     // The whole frame both ways, from the same start-up state, in a window
-    // of the given size.
+    // of the given size: the documented drawing, then the piece's first
+    // frame, where its wire is kept, then a frame where the kept wire is laid
+    // over the scene again, then the documented drawing once more, which
+    // nothing of the kept wire may have changed.
     void expectSameFrame(WindowSize window) {
         compileGridList(g.pit);
-        Frame frames[2];
-        for (int ours = 0; ours < 2; ours++) {
+        const PieceWireDrawing drawings[] = {drawPieceWireReference, drawPieceWire, drawPieceWire,
+                                             drawPieceWireReference};
+        const char* names[] = {"", "the piece's first frame", "a frame the piece stands still",
+                               "the documented drawing after the kept wire"};
+        Frame frames[4];
+        for (int n = 0; n < 4; n++) {
             gltest::resetGLState();
             resizeView(window.width, window.height);
-            drawScene(g, gltest::assets(), drawSettled,
-                      ours == 1 ? drawPieceWire : drawPieceWireReference);
-            frames[ours] = readFrame();
+            drawScene(g, gltest::assets(), drawSettled, drawings[n]);
+            frames[n] = readFrame();
         }
         gltest::resetGLState();
-        EXPECT_TRUE(gltest::samePicture(frames[1].colour, frames[0].colour, 0));
-        EXPECT_TRUE(sameDepths(frames[1], frames[0]));
+        for (int n = 1; n < 4; n++) {
+            SCOPED_TRACE(names[n]);
+            EXPECT_TRUE(gltest::samePicture(frames[n].colour, frames[0].colour, 0));
+            EXPECT_TRUE(sameDepths(frames[n], frames[0]));
+        }
     }
 
     void placePiece(int32_t shape, const std::vector<int32_t>& turns, Point3 move) {
@@ -193,5 +202,36 @@ TEST_F(PieceWirePictureTest, RandomPiecesShowTheDocumentedPicture) {
                                         << "), window " << window.width << " x " << window.height);
         expectSameFrame(window);
         if (HasFailure()) return;
+    }
+}
+
+// While the piece stands still, its kept wire meets whatever each frame drew
+// under it: cubes settled above it, which hide it, beside and below it, and
+// the guide switched on and off.
+TEST_F(PieceWirePictureTest, AStillPieceMeetsTheSceneOfEachFrame) {
+    struct Scene {
+        const char* name;
+        std::vector<Point3> settled;  // (x, y, layer)
+        int32_t guideOn;
+    };
+    const Scene scenes[] = {
+        {"an empty pit", {}, 1},
+        {"cubes above the piece hide part of it", {{1, 1, 3}, {2, 1, 3}, {2, 2, 2}}, 1},
+        {"cubes below it, the guide resting on them", {{1, 1, 9}, {2, 1, 9}, {1, 2, 9}, {2, 2, 9}}, 1},
+        {"cubes beside it, sharing its edges", {{0, 1, 6}, {3, 1, 6}, {1, 0, 5}}, 0},
+        {"the empty pit again, the guide off", {}, 0},
+    };
+    g.restartGame(4, 4, 11, 1, Complex);
+    placePiece(3, {0}, {1, 1, 5});
+    for (const WindowSize& window : {windowSizes[0], windowSizes[4]}) {
+        for (const Scene& scene : scenes) {
+            SCOPED_TRACE(testing::Message() << scene.name << ", window " << window.width << " x "
+                                            << window.height);
+            for (const Point3& cell : scene.settled) setCell(g, cell.x, cell.y, cell.z);
+            g.guideOn = scene.guideOn;
+            expectSameFrame(window);
+            for (const Point3& cell : scene.settled) setCell(g, cell.x, cell.y, cell.z, 0);
+            if (HasFailure()) return;
+        }
     }
 }
