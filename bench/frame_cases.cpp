@@ -71,6 +71,7 @@ std::vector<FrameCase> frameCases() {
     static Game worst(programHost(), pieces, 4, 4, 11, 3, Flat);
     play.restartGame(4, 4, 11, 3, Flat);
     moving.restartGame(4, 4, 11, 3, Flat);
+    moving.piece = play.piece;
     makeWorstPit(worst);
     return {
         // Clear and swap only.

@@ -6,14 +6,14 @@
 
 namespace {
 
-// Writes a kept depth with the current colour. The cleared 1, the far plane,
-// marks a pixel the wire does not light: no line of the pit reaches it.
+// Writes the depth kept at the fragment's place with the current colour. The
+// cleared 1, the far plane, marks a pixel the wire does not light (no line of
+// the pit reaches it); the largest depth below it is 0.99999994.
 const char layOverProgram[] =
     "!!ARBfp1.0\n"
     "TEMP depth, lit;\n"
     "TEX depth, fragment.position, texture[0], RECT;\n"
-    "SLT lit.x, depth.x, 1.0;\n"
-    "SUB lit.x, lit.x, 0.5;\n"
+    "SUB lit.x, 0.99999994, depth.x;\n"
     "KIL lit.x;\n"
     "MOV result.color, fragment.color;\n"
     "MOV result.depth.z, depth.x;\n"
@@ -29,10 +29,20 @@ bool compileProgram(const GlExtensions& gl, GLuint& program) {
     return glGetError() == GL_NO_ERROR;
 }
 
+// Where keeping gives back exactly what the lines would have drawn: into a
+// framebuffer object with a 24-bit depth buffer, such as the one sdl12-compat
+// draws a fullscreen game in. There the depths are kept in single precision,
+// as the renderer computes a depth before the buffer rounds it: written back,
+// it is rounded the same way (kept in 24 bits, it would come back one off now
+// and then). Mesa draws into a window's own framebuffer upside down, with its
+// own rule for pixels on an edge, and no framebuffer object repeats that to
+// the last pixel and bit of depth: there, and for other depth buffers, the
+// lines are drawn.
+bool keepable(const WireView& view) {
+    return view.framebuffer != 0 && view.depthBits == 24 && view.renderMode == GL_RENDER;
+}
+
 // A framebuffer of the window's size that draws into a depth texture alone.
-// The depths are kept in single precision, as the renderer computes them
-// before the window's depth buffer rounds them: written back, they are
-// rounded the same way.
 bool makeOffscreen(const GlExtensions& gl, GLuint& framebuffer, GLuint& depths, int width,
                    int height) {
     if (depths == 0) glGenTextures(1, &depths);
@@ -72,33 +82,40 @@ bool KeptWire::reapply(const WireView& now) {
     return true;
 }
 
-void KeptWire::keep(const WireView& now, const WireCover& lit, const std::function<void()>& draw) {
-    kept = false;
-    if (!ready(now)) {
-        draw();
+void KeptWire::draw(const WireView& now, const std::function<void(WireCover&)>& coverLines,
+                    const std::function<void()>& drawLines) {
+    const bool again = seen && now == view;
+    kept = seen = false;
+    view = now;
+    if (!again || !ready(now)) {
+        drawLines();
+        seen = true;
         return;
     }
+    coverLines(cover);
+    keep(drawLines);
+    layOver();
+}
+
+// Draws the lines into the offscreen depths alone.
+void KeptWire::keep(const std::function<void()>& drawLines) {
     const GlExtensions& gl = *glExtensions();
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     // Only the cover is laid over; what lies outside its box need not be drawn.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(lit.box.x0, lit.box.y0, lit.box.x1 - lit.box.x0, lit.box.y1 - lit.box.y0);
+    const PixelBox& box = cover.box;
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    draw();
+    drawLines();
     glDisable(GL_SCISSOR_TEST);
-    gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(view.framebuffer));
     kept = true;
-    view = now;
-    cover = lit;
-    layOver();
 }
 
 // The program and an offscreen buffer of the viewport's size, made when first
 // needed and again when the window changes.
 bool KeptWire::ready(const WireView& now) {
-    if (now.renderMode != GL_RENDER || support == Support::Missing) return false;
+    if (!keepable(now) || support == Support::Missing) return false;
     const GlExtensions* gl = glExtensions();
     if (support == Support::Untried) {
         const bool compiled = gl != nullptr && compileProgram(*gl, program);
@@ -135,7 +152,12 @@ void KeptWire::layOver() const {
     glPushMatrix();
     glLoadIdentity();
     glBegin(GL_QUADS);
-    for (size_t n = 0; n + 1 < cover.strips.size(); n += 2) glVertex3f(cover.strips[n], cover.strips[n + 1], 0);
+    for (size_t n = 0; n + 1 < cover.strips.size(); n += 2) {
+        // Three coordinates, as the lines have: a draw of two would leave
+        // the next one's vertices laid out otherwise, and its depths a bit
+        // off.
+        glVertex3f(cover.strips[n], cover.strips[n + 1], 0);
+    }
     glEnd();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

@@ -13,15 +13,17 @@
 
 #include "render/wire_cover.h"
 
-// All the wire's pixels depend on: the piece's cubes and cells, and where the
-// matrices and the viewport put them.
+// All the wire's pixels depend on: the piece's cubes and cells, where the
+// matrices and the viewport put them, and the depth buffer they are drawn in.
 struct WireView {
     int32_t voxels[125];
     float cellSize[3];
     GLfloat modelview[16];
     GLfloat projection[16];
     GLint viewport[4];
-    GLint renderMode;  // feedback and selection draw the lines themselves
+    GLint framebuffer;  // drawn in: 0 is the window's own
+    GLint depthBits;    // of that framebuffer
+    GLint renderMode;   // feedback and selection draw the lines themselves
 
     bool operator==(const WireView& other) const;
 };
@@ -30,13 +32,17 @@ class KeptWire {
 public:
     // Lays the kept wire over the scene again, if it was kept for this view.
     bool reapply(const WireView& view);
-    // Keeps what `draw` draws for this view, then lays it over the scene; the
-    // cover holds every pixel it may light. Where the driver cannot keep it,
-    // `draw` draws straight onto the scene.
-    void keep(const WireView& view, const WireCover& cover, const std::function<void()>& draw);
+    // Draws what `drawLines` draws for this view. A view met for the first
+    // time is drawn straight onto the scene: a piece that moves in every
+    // frame is never kept. Met a second time in a row, it is kept, with the
+    // cover `coverLines` gives, and laid over; reapply lays it over from then
+    // on. Where the driver cannot keep it, it is always drawn straight.
+    void draw(const WireView& view, const std::function<void(WireCover&)>& coverLines,
+              const std::function<void()>& drawLines);
 
 private:
     bool ready(const WireView& view);
+    void keep(const std::function<void()>& drawLines);
     void layOver() const;
 
     enum class Support { Untried, Working, Missing };
@@ -45,7 +51,9 @@ private:
     GLuint framebuffer = 0;
     GLuint depths = 0;
     int width = 0, height = 0;
+    GLint depthBits = 0;
     bool kept = false;
+    bool seen = false;  // the view was drawn straight in the frame before
     WireView view{};
     WireCover cover{};
 };

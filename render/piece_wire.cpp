@@ -22,6 +22,8 @@ WireView currentView(const Piece& piece, const PitGeometry& pit) {
     glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
     glGetIntegerv(GL_VIEWPORT, view.viewport);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &view.framebuffer);
+    glGetIntegerv(GL_DEPTH_BITS, &view.depthBits);
     glGetIntegerv(GL_RENDER_MODE, &view.renderMode);
     return view;
 }
@@ -89,11 +91,12 @@ void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
     const WireView view = currentView(piece, pit);
     if (!kept.reapply(view)) {
         static WirePlan plan;  // its lists keep their room from frame to frame
-        const WindowProjection window = windowProjection(view);
+        static WindowProjection window;
+        window = windowProjection(view);
         planWire(piece, pit, window, plan);
-        static WireCover cover;
-        coverWire(plan, window, cover);
-        kept.keep(view, cover, [] { drawPlan(plan); });
+        kept.draw(
+            view, [](WireCover& cover) { coverWire(plan, window, cover); },
+            [] { drawPlan(plan); });
     }
     glEnable(GL_TEXTURE_2D);
     glTranslatef(-px, -py, -pz);

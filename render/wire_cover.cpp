@@ -6,12 +6,13 @@
 
 namespace {
 
-// A stippled line 1.8 pixels wide lights the pixels whose centres lie within
-// 0.9 of its axis along the minor axis, and at most one past each end along
-// the major one; the strip reaches further both ways. The renderer works on
-// blocks of 4 x 4 pixels, so every pixel of reach costs blocks.
+// The pixels a stippled line 1.8 pixels wide lights lie less than 1.3 pixels
+// from its axis along the minor axis, and less than half a pixel past its
+// ends along the major one (found by drawing: a strip 1.2 wide misses some);
+// the strip reaches further both ways. The renderer shades blocks of 4 x 4
+// pixels, so every pixel of reach costs blocks.
 constexpr double minorReach = 1.5;
-constexpr double majorReach = 2;
+constexpr double majorReach = 1;
 
 struct Segment {
     double x0, y0, x1, y1;

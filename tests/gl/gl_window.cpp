@@ -138,6 +138,17 @@ bool openTestWindow() {
     return true;
 }
 
+void resizeTestWindow(int width, int height) {
+    if (SDL_SetVideoMode(width, height, 16, SDL_OPENGL) == nullptr) {
+        ADD_FAILURE() << "no " << width << " x " << height << " window: " << SDL_GetError();
+    }
+    resizeView(width, height);
+    // The window system's buffers take the new size at the next swap, as
+    // the program's first frame after a resize leaves them.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapBuffers();
+}
+
 void resetGLState() {
     // What a test may have changed, back to OpenGL's initial values.
     glDisable(GL_BLEND);

@@ -16,6 +16,11 @@ namespace gltest {
 // reason on standard error) when there is no X display to open it on.
 bool openTestWindow();
 
+// Resizes the window as the program does when the player resizes it: a new
+// video mode of that size, then the view for it. The test puts it back to
+// 640 x 480 when done.
+void resizeTestWindow(int width, int height);
+
 // The drawing tests' own pictures and glyph lists, for a 640 x 480 window.
 // main builds the glyph lists once; a test may put any picture under them.
 DrawAssets& assets();

@@ -1,5 +1,7 @@
-// The kept wire is laid over again only for the view it was kept for, and
-// kept at all only where it can be laid over.
+// The wire is kept on the second frame of a view, laid over again only for
+// the view it was kept for, and kept at all only where what is laid over is
+// what the lines would draw. These run where the tests draw by default:
+// through sdl12-compat's scaling layer, into its framebuffer object.
 #include <GL/gl.h>
 
 #include <functional>
@@ -17,11 +19,15 @@ WireView currentView() {
     glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
     glGetIntegerv(GL_VIEWPORT, view.viewport);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &view.framebuffer);
+    glGetIntegerv(GL_DEPTH_BITS, &view.depthBits);
     view.renderMode = GL_RENDER;
     return view;
 }
 
-const WireCover cover{{100, 100, 140, 100, 140, 104, 100, 104}, {100, 100, 141, 105}};
+void coverOf(WireCover& cover) {
+    cover = WireCover{{100, 100, 140, 100, 140, 104, 100, 104}, {100, 100, 141, 105}};
+}
 
 }  // namespace
 
@@ -29,8 +35,10 @@ TEST_F(GLTest, AKeptWireIsLaidOverOnlyForTheViewItWasKeptFor) {
     KeptWire kept;
     const WireView view = currentView();
     int draws = 0;
-    kept.keep(view, cover, [&] { draws++; });
-    ASSERT_EQ(draws, 1);
+    kept.draw(view, coverOf, [&] { draws++; });
+    EXPECT_FALSE(kept.reapply(view)) << "kept on the view's first frame";
+    kept.draw(view, coverOf, [&] { draws++; });
+    ASSERT_EQ(draws, 2);
     // Where the driver could not keep it, every frame would draw the lines.
     ASSERT_TRUE(kept.reapply(view)) << "this renderer should keep the wire";
     const struct {
@@ -42,6 +50,7 @@ TEST_F(GLTest, AKeptWireIsLaidOverOnlyForTheViewItWasKeptFor) {
         {"the piece moved", [](WireView& v) { v.modelview[12] += 1.25f; }},
         {"another projection", [](WireView& v) { v.projection[0] *= 0.75f; }},
         {"a resized window", [](WireView& v) { v.viewport[3] = 211; }},
+        {"another framebuffer", [](WireView& v) { v.framebuffer += 1; }},
         {"feedback", [](WireView& v) { v.renderMode = GL_FEEDBACK; }},
     };
     for (const auto& c : changes) {
@@ -50,16 +59,47 @@ TEST_F(GLTest, AKeptWireIsLaidOverOnlyForTheViewItWasKeptFor) {
         EXPECT_FALSE(kept.reapply(changed)) << c.name;
     }
     EXPECT_TRUE(kept.reapply(view));
-    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(draws, 2);
 }
 
-// In feedback or selection the lines themselves are what is asked for.
-TEST_F(GLTest, OutsideRenderingTheWireIsDrawnAndNotKept) {
+// A piece that moves in every frame is drawn, never kept.
+TEST_F(GLTest, AViewThatChangesEveryFrameIsNeverKept) {
     KeptWire kept;
     WireView view = currentView();
-    view.renderMode = GL_SELECT;
     int draws = 0;
-    kept.keep(view, cover, [&] { draws++; });
-    EXPECT_EQ(draws, 1);
-    EXPECT_FALSE(kept.reapply(view));
+    for (int frame = 0; frame < 4; frame++) {
+        view.modelview[12] = static_cast<float>(frame);
+        EXPECT_FALSE(kept.reapply(view)) << "frame " << frame;
+        kept.draw(view, coverOf, [&] { draws++; });
+    }
+    EXPECT_EQ(draws, 4);
+    view.modelview[12] = 0;
+    EXPECT_FALSE(kept.reapply(view)) << "a view met two frames ago";
+}
+
+// In feedback or selection the lines themselves are what is asked for; in
+// the window's own framebuffer, or over another depth buffer than 24 bits,
+// nothing kept is known to give their pixels back exactly.
+TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
+    const struct {
+        const char* name;
+        std::function<void(WireView&)> change;
+    } cases[] = {
+        {"feedback", [](WireView& v) { v.renderMode = GL_FEEDBACK; }},
+        {"selection", [](WireView& v) { v.renderMode = GL_SELECT; }},
+        {"the window's own framebuffer", [](WireView& v) { v.framebuffer = 0; }},
+        {"a 32-bit depth buffer", [](WireView& v) { v.depthBits = 32; }},
+        {"a 16-bit depth buffer", [](WireView& v) { v.depthBits = 16; }},
+    };
+    for (const auto& c : cases) {
+        KeptWire kept;
+        WireView view = currentView();
+        c.change(view);
+        int draws = 0;
+        for (int frame = 0; frame < 3; frame++) {
+            EXPECT_FALSE(kept.reapply(view)) << c.name << ", frame " << frame;
+            kept.draw(view, coverOf, [&] { draws++; });
+        }
+        EXPECT_EQ(draws, 3) << c.name;
+    }
 }

@@ -4,6 +4,7 @@
 // compared pixel by pixel.
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -47,25 +48,28 @@ struct WindowSize {
 class PieceWirePictureTest : public GLTest {
 protected:
     // The whole frame both ways, from the same start-up state, in a window
-    // of the given size: the documented drawing, then the piece's first
-    // frame, where its wire is kept, then a frame where the kept wire is laid
-    // over the scene again, then the documented drawing once more, which
-    // nothing of the kept wire may have changed.
+    // of the given size: the documented drawing; then the piece's first
+    // frame, where its lines are drawn; its second, where they are kept; its
+    // third, where the kept wire is laid over the scene again; and the
+    // documented drawing once more, which nothing kept may have changed.
     void expectSameFrame(WindowSize window) {
         compileGridList(g.pit);
         const PieceWireDrawing drawings[] = {drawPieceWireReference, drawPieceWire, drawPieceWire,
-                                             drawPieceWireReference};
-        const char* names[] = {"", "the piece's first frame", "a frame the piece stands still",
+                                             drawPieceWire, drawPieceWireReference};
+        const char* names[] = {"", "the piece's first frame", "the frame its wire is kept",
+                               "a frame the piece stands still",
                                "the documented drawing after the kept wire"};
-        Frame frames[4];
-        for (int n = 0; n < 4; n++) {
+        Frame frames[5];
+        gltest::resizeTestWindow(window.width, window.height);
+        for (int n = 0; n < 5; n++) {
             gltest::resetGLState();
             resizeView(window.width, window.height);
             drawScene(g, gltest::assets(), drawSettled, drawings[n]);
             frames[n] = readFrame();
         }
+        gltest::resizeTestWindow(640, 480);
         gltest::resetGLState();
-        for (int n = 1; n < 4; n++) {
+        for (int n = 1; n < 5; n++) {
             SCOPED_TRACE(names[n]);
             EXPECT_TRUE(gltest::samePicture(frames[n].colour, frames[0].colour, 0));
             EXPECT_TRUE(sameDepths(frames[n], frames[0]));
@@ -131,6 +135,18 @@ const PlacedCase placedCases[] = {
 };
 
 }  // namespace
+
+// These tests run both through sdl12-compat's scaling layer, its default and
+// what fullscreen uses, where the game's framebuffer 0 is the layer's
+// offscreen buffer and the wire is kept, and straight to the window, as a
+// windowed game draws, where it is drawn.
+TEST_F(PieceWirePictureTest, TheFramesAreDrawnWhereTheRunAsks) {
+    const char* scaling = getenv("SDL12COMPAT_OPENGL_SCALING");
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(framebuffer == 0, scaling != nullptr && std::string(scaling) == "0")
+        << "SDL12COMPAT_OPENGL_SCALING=" << (scaling != nullptr ? scaling : "(unset)");
+}
 
 // Every shape in each of its 24 ways of facing would be 840 frames; every
 // shape unturned and after each single turn, and one shape of every set in
