@@ -26,7 +26,8 @@ bool lookUp(Function& function, const char* name) {
 
 bool load(GlExtensions& gl) {
     const char* needed[] = {"GL_ARB_framebuffer_object", "GL_ARB_depth_buffer_float",
-                            "GL_ARB_texture_rectangle", "GL_ARB_fragment_program"};
+                            "GL_ARB_texture_rectangle", "GL_ARB_fragment_program",
+                            "GL_ARB_clip_control"};
     for (const char* name : needed) {
         if (!hasExtension(name)) return false;
     }
@@ -36,7 +37,9 @@ bool load(GlExtensions& gl) {
            lookUp(gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
            lookUp(gl.genPrograms, "glGenProgramsARB") &&
            lookUp(gl.bindProgram, "glBindProgramARB") &&
-           lookUp(gl.programString, "glProgramStringARB");
+           lookUp(gl.programString, "glProgramStringARB") &&
+           lookUp(gl.programLocalParameter4f, "glProgramLocalParameter4fARB") &&
+           lookUp(gl.clipControl, "glClipControl");
 }
 
 }  // namespace

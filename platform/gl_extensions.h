@@ -13,6 +13,8 @@ struct GlExtensions {
     PFNGLGENPROGRAMSARBPROC genPrograms;
     PFNGLBINDPROGRAMARBPROC bindProgram;
     PFNGLPROGRAMSTRINGARBPROC programString;
+    PFNGLPROGRAMLOCALPARAMETER4FARBPROC programLocalParameter4f;
+    PFNGLCLIPCONTROLPROC clipControl;
 };
 
 // Looked up once, through SDL, in the current context: SDL may stand its own

@@ -6,13 +6,18 @@
 
 namespace {
 
-// Writes the depth kept at the fragment's place with the current colour. The
-// cleared 1, the far plane, marks a pixel the wire does not light (no line of
-// the pit reaches it); the largest depth below it is 0.99999994.
+// Writes the depth kept at the fragment's place with the current colour; the
+// place is turned upside down (local parameters 0 and 1: scale and offset)
+// where the depths were. The cleared 1, the far plane, marks a pixel the wire
+// does not light (no line of the pit reaches it); the largest depth below it
+// is 0.99999994.
 const char layOverProgram[] =
     "!!ARBfp1.0\n"
-    "TEMP depth, lit;\n"
-    "TEX depth, fragment.position, texture[0], RECT;\n"
+    "PARAM scale = program.local[0];\n"
+    "PARAM offset = program.local[1];\n"
+    "TEMP place, depth, lit;\n"
+    "MAD place, fragment.position, scale, offset;\n"
+    "TEX depth, place, texture[0], RECT;\n"
     "SUB lit.x, 0.99999994, depth.x;\n"
     "KIL lit.x;\n"
     "MOV result.color, fragment.color;\n"
@@ -29,17 +34,15 @@ bool compileProgram(const GlExtensions& gl, GLuint& program) {
     return glGetError() == GL_NO_ERROR;
 }
 
-// Where keeping gives back exactly what the lines would have drawn: into a
-// framebuffer object with a 24-bit depth buffer, such as the one sdl12-compat
-// draws a fullscreen game in. There the depths are kept in single precision,
-// as the renderer computes a depth before the buffer rounds it: written back,
-// it is rounded the same way (kept in 24 bits, it would come back one off now
-// and then). Mesa draws into a window's own framebuffer upside down, with its
-// own rule for pixels on an edge, and no framebuffer object repeats that to
-// the last pixel and bit of depth: there, and for other depth buffers, the
-// lines are drawn.
+// Where keeping has been seen to give back exactly what the lines would have
+// drawn: 24-bit depth buffers (sdl12-compat's framebuffer object, in which a
+// fullscreen game draws) and 32-bit ones (the window's own, here). The depths
+// are kept in single precision, as the renderer computes a depth before the
+// buffer rounds it: written back, it is rounded the same way (kept in the
+// buffer's own precision, it would come back one off now and then). For
+// other depth buffers the lines are drawn.
 bool keepable(const WireView& view) {
-    return view.framebuffer != 0 && view.depthBits == 24 && view.renderMode == GL_RENDER;
+    return (view.depthBits == 24 || view.depthBits == 32) && view.renderMode == GL_RENDER;
 }
 
 // A framebuffer of the window's size that draws into a depth texture alone.
@@ -97,17 +100,29 @@ void KeptWire::draw(const WireView& now, const std::function<void(WireCover&)>& 
     layOver();
 }
 
+// Mesa draws into a window's own framebuffer upside down, as the window
+// system keeps it, and into a framebuffer object the right way up; the two
+// differ in the last bit of a depth, and in which pixel a line's edge lights.
+// Lines meant for the window are drawn offscreen with the clip origin at the
+// upper left, which turns them upside down in the same way.
+bool KeptWire::upsideDown() const {
+    return view.framebuffer == 0;
+}
+
 // Draws the lines into the offscreen depths alone.
 void KeptWire::keep(const std::function<void()>& drawLines) {
     const GlExtensions& gl = *glExtensions();
     gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const bool flip = upsideDown();
+    if (flip) gl.clipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     // Only the cover is laid over; what lies outside its box need not be drawn.
     glEnable(GL_SCISSOR_TEST);
     const PixelBox& box = cover.box;
-    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    glScissor(box.x0, flip ? height - box.y1 : box.y0, box.x1 - box.x0, box.y1 - box.y0);
     glClear(GL_DEPTH_BUFFER_BIT);
     drawLines();
     glDisable(GL_SCISSOR_TEST);
+    if (flip) gl.clipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(view.framebuffer));
     kept = true;
 }
@@ -142,7 +157,12 @@ void KeptWire::layOver() const {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, depths);
     glEnable(GL_FRAGMENT_PROGRAM_ARB);
-    glExtensions()->bindProgram(GL_FRAGMENT_PROGRAM_ARB, program);
+    const GlExtensions& gl = *glExtensions();
+    gl.bindProgram(GL_FRAGMENT_PROGRAM_ARB, program);
+    const bool flip = upsideDown();
+    gl.programLocalParameter4f(GL_FRAGMENT_PROGRAM_ARB, 0, 1, flip ? -1.0f : 1.0f, 0, 0);
+    gl.programLocalParameter4f(GL_FRAGMENT_PROGRAM_ARB, 1, 0, flip ? static_cast<float>(height) : 0,
+                               0, 0);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();

@@ -44,6 +44,7 @@ private:
     bool ready(const WireView& view);
     void keep(const std::function<void()>& drawLines);
     void layOver() const;
+    bool upsideDown() const;
 
     enum class Support { Untried, Working, Missing };
     Support support = Support::Untried;

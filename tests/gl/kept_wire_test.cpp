@@ -1,7 +1,6 @@
 // The wire is kept on the second frame of a view, laid over again only for
 // the view it was kept for, and kept at all only where what is laid over is
-// what the lines would draw. These run where the tests draw by default:
-// through sdl12-compat's scaling layer, into its framebuffer object.
+// what the lines would draw.
 #include <GL/gl.h>
 
 #include <functional>
@@ -77,9 +76,9 @@ TEST_F(GLTest, AViewThatChangesEveryFrameIsNeverKept) {
     EXPECT_FALSE(kept.reapply(view)) << "a view met two frames ago";
 }
 
-// In feedback or selection the lines themselves are what is asked for; in
-// the window's own framebuffer, or over another depth buffer than 24 bits,
-// nothing kept is known to give their pixels back exactly.
+// In feedback or selection the lines themselves are what is asked for; over
+// a depth buffer of other than 24 or 32 bits, keeping them has not been seen
+// to give their pixels back exactly.
 TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
     const struct {
         const char* name;
@@ -87,8 +86,6 @@ TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
     } cases[] = {
         {"feedback", [](WireView& v) { v.renderMode = GL_FEEDBACK; }},
         {"selection", [](WireView& v) { v.renderMode = GL_SELECT; }},
-        {"the window's own framebuffer", [](WireView& v) { v.framebuffer = 0; }},
-        {"a 32-bit depth buffer", [](WireView& v) { v.depthBits = 32; }},
         {"a 16-bit depth buffer", [](WireView& v) { v.depthBits = 16; }},
     };
     for (const auto& c : cases) {

@@ -138,8 +138,8 @@ const PlacedCase placedCases[] = {
 
 // These tests run both through sdl12-compat's scaling layer, its default and
 // what fullscreen uses, where the game's framebuffer 0 is the layer's
-// offscreen buffer and the wire is kept, and straight to the window, as a
-// windowed game draws, where it is drawn.
+// offscreen buffer, and straight to the window, as a windowed game draws,
+// where Mesa draws upside down.
 TEST_F(PieceWirePictureTest, TheFramesAreDrawnWhereTheRunAsks) {
     const char* scaling = getenv("SDL12COMPAT_OPENGL_SCALING");
     GLint framebuffer = 0;
