@@ -123,6 +123,12 @@ void KeptWire::keep(const std::function<void()>& drawLines) {
     drawLines();
     glDisable(GL_SCISSOR_TEST);
     if (flip) gl.clipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    // Where the layer program reads a fragment's kept depth: its parameters
+    // stay with it from frame to frame.
+    gl.bindProgram(GL_FRAGMENT_PROGRAM_ARB, program);
+    gl.programLocalParameter4f(GL_FRAGMENT_PROGRAM_ARB, 0, 1, flip ? -1.0f : 1.0f, 0, 0);
+    gl.programLocalParameter4f(GL_FRAGMENT_PROGRAM_ARB, 1, 0, flip ? static_cast<float>(height) : 0,
+                               0, 0);
     gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(view.framebuffer));
     kept = true;
 }
@@ -157,12 +163,7 @@ void KeptWire::layOver() const {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, depths);
     glEnable(GL_FRAGMENT_PROGRAM_ARB);
-    const GlExtensions& gl = *glExtensions();
-    gl.bindProgram(GL_FRAGMENT_PROGRAM_ARB, program);
-    const bool flip = upsideDown();
-    gl.programLocalParameter4f(GL_FRAGMENT_PROGRAM_ARB, 0, 1, flip ? -1.0f : 1.0f, 0, 0);
-    gl.programLocalParameter4f(GL_FRAGMENT_PROGRAM_ARB, 1, 0, flip ? static_cast<float>(height) : 0,
-                               0, 0);
+    glExtensions()->bindProgram(GL_FRAGMENT_PROGRAM_ARB, program);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
