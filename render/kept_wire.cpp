@@ -104,7 +104,8 @@ void KeptWire::draw(const WireView& now, const std::function<void(WireCover&)>& 
 // system keeps it, and into a framebuffer object the right way up; the two
 // differ in the last bit of a depth, and in which pixel a line's edge lights.
 // Lines meant for the window are drawn offscreen with the clip origin at the
-// upper left, which turns them upside down in the same way.
+// upper left, which turns them upside down in the same way, about the
+// viewport's top: the window's own top, as the game's viewport is the window.
 bool KeptWire::upsideDown() const {
     return view.framebuffer == 0;
 }
