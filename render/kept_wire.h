@@ -52,7 +52,6 @@ private:
     GLuint framebuffer = 0;
     GLuint depths = 0;
     int width = 0, height = 0;
-    GLint depthBits = 0;
     bool kept = false;
     bool seen = false;  // the view was drawn straight in the frame before
     WireView view{};
