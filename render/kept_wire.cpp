@@ -42,7 +42,10 @@ bool compileProgram(const GlExtensions& gl, GLuint& program) {
 // buffer's own precision, it would come back one off now and then). For
 // other depth buffers the lines are drawn.
 bool keepable(const WireView& view) {
-    return (view.depthBits == 24 || view.depthBits == 32) && view.renderMode == GL_RENDER;
+    const bool asTheScene = view.depthTest == GL_TRUE && view.depthFunction == GL_LEQUAL &&
+                            view.depthWrites == GL_TRUE && view.blending == GL_FALSE;
+    return (view.depthBits == 24 || view.depthBits == 32) && view.renderMode == GL_RENDER &&
+           asTheScene;
 }
 
 // A framebuffer of the window's size that draws into a depth texture alone.

@@ -24,6 +24,10 @@ struct WireView {
     GLint framebuffer;  // drawn in: 0 is the window's own
     GLint depthBits;    // of that framebuffer
     GLint renderMode;   // feedback and selection draw the lines themselves
+    // What the scene tests and writes: laying the wire over repeats the
+    // lines' own depth test only as the scene draws it, less or equal,
+    // writing depth, unblended.
+    GLint depthTest, depthFunction, depthWrites, blending;
 
     bool operator==(const WireView& other) const;
 };

@@ -14,7 +14,7 @@
 namespace {
 
 WireView currentView(const Piece& piece, const PitGeometry& pit) {
-    WireView view;
+    WireView view{};
     std::memcpy(view.voxels, piece.voxels, sizeof view.voxels);
     view.cellSize[0] = pit.cellSizeX;
     view.cellSize[1] = pit.cellSizeY;
@@ -25,6 +25,10 @@ WireView currentView(const Piece& piece, const PitGeometry& pit) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &view.framebuffer);
     glGetIntegerv(GL_DEPTH_BITS, &view.depthBits);
     glGetIntegerv(GL_RENDER_MODE, &view.renderMode);
+    view.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glGetIntegerv(GL_DEPTH_FUNC, &view.depthFunction);
+    glGetIntegerv(GL_DEPTH_WRITEMASK, &view.depthWrites);
+    view.blending = glIsEnabled(GL_BLEND);
     return view;
 }
 

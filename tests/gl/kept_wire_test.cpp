@@ -21,6 +21,10 @@ WireView currentView() {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &view.framebuffer);
     glGetIntegerv(GL_DEPTH_BITS, &view.depthBits);
     view.renderMode = GL_RENDER;
+    view.depthTest = GL_TRUE;
+    view.depthFunction = GL_LEQUAL;
+    view.depthWrites = GL_TRUE;
+    view.blending = GL_FALSE;
     return view;
 }
 
@@ -78,7 +82,8 @@ TEST_F(GLTest, AViewThatChangesEveryFrameIsNeverKept) {
 
 // In feedback or selection the lines themselves are what is asked for; over
 // a depth buffer of other than 24 or 32 bits, keeping them has not been seen
-// to give their pixels back exactly.
+// to give their pixels back exactly; and the lay-over repeats the lines'
+// depth test only as the scene draws them.
 TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
     const struct {
         const char* name;
@@ -87,6 +92,10 @@ TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
         {"feedback", [](WireView& v) { v.renderMode = GL_FEEDBACK; }},
         {"selection", [](WireView& v) { v.renderMode = GL_SELECT; }},
         {"a 16-bit depth buffer", [](WireView& v) { v.depthBits = 16; }},
+        {"no depth test", [](WireView& v) { v.depthTest = GL_FALSE; }},
+        {"another depth test", [](WireView& v) { v.depthFunction = GL_LESS; }},
+        {"depth not written", [](WireView& v) { v.depthWrites = GL_FALSE; }},
+        {"blending", [](WireView& v) { v.blending = GL_TRUE; }},
     };
     for (const auto& c : cases) {
         KeptWire kept;
