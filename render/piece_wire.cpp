@@ -95,11 +95,10 @@ void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
     const WireView view = currentView(piece, pit);
     if (!kept.reapply(view)) {
         static WirePlan plan;  // its lists keep their room from frame to frame
-        static WindowProjection window;
-        window = windowProjection(view);
+        const WindowProjection window = windowProjection(view);
         planWire(piece, pit, window, plan);
         kept.draw(
-            view, [](WireCover& cover) { coverWire(plan, window, cover); },
+            view, [&](WireCover& cover) { coverWire(plan, window, cover); },
             [] { drawPlan(plan); });
     }
     glEnable(GL_TEXTURE_2D);

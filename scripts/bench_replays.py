@@ -16,30 +16,19 @@ import glob
 import os
 import statistics
 import subprocess
+import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-HEADER = 27
+sys.path.insert(0, os.path.join(ROOT, "tests", "program"))
+
+from replay_bytes import steps  # noqa: E402
 
 
 def play_milliseconds(data):
-    """The fall time the steps hold (game/replay_format.h)."""
-    total, at = 0, HEADER
-    while at < len(data):
-        value, shift = 0, 0
-        while True:
-            byte = data[at]
-            at += 1
-            value |= (byte & 0x7F) << shift
-            shift += 7
-            if not byte & 0x80:
-                break
-        kind = value & 3
-        if kind in (0, 1):
-            total += value >> 2
-        if kind in (1, 2):
-            at += 2
-    return total
+    """The fall time the steps hold (game/replay_format.h): a resume's
+    milliseconds are not play."""
+    return sum(ms for _, _, kind, ms, _ in steps(data) if kind in (0, 1))
 
 
 def main():

@@ -39,7 +39,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "program"))
 
 from harness import CubewellRun, HarnessError, wait_until  # noqa: E402
-from replay_bytes import read_number  # noqa: E402
+from replay_bytes import HEADER, steps as replay_steps  # noqa: E402
 from test_screens import high_scores_shown, menu_shown, playing, press  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
@@ -91,8 +91,6 @@ def help_shown(shot):
 
 # ---- the replay, cut ---------------------------------------------------------
 
-HEADER = 27
-
 
 def _number_bytes(value):
     out = bytearray()
@@ -114,11 +112,7 @@ def cut_replay(data, steps, hold_ms):
     count = struct.unpack_from("<I", data, HEADER - 4)[0]
     if steps >= count:
         raise ValueError("the replay has only %d steps" % count)
-    at = HEADER
-    for _ in range(steps):
-        head, at = read_number(data, at)
-        if head & 3:  # new keys, or a resume: two bytes follow
-            at += 2
+    at = list(replay_steps(data))[steps - 1][1] if steps > 0 else HEADER
     closing = _number_bytes(hold_ms << 2)  # kind 0: the same keys for hold_ms
     return data[:HEADER - 4] + struct.pack("<I", steps + 1) + data[HEADER:at] + closing
 

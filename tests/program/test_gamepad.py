@@ -8,10 +8,10 @@ tests/program/virtual_pad.c plugs into the program (CubewellRun(pads=N))."""
 import glob
 import hashlib
 import os
-import struct
 import unittest
 
 from harness import CubewellRun, wait_until
+from replay_bytes import steps as replay_steps
 from test_replays import verify
 from test_screens import (any_colour, high_scores_shown, is_green, menu_shown, name_entry_shown,
                           playing, press, wait_screen)
@@ -71,26 +71,13 @@ def replay_presses(path):
     one entry per change to a non-empty set of keys held."""
     with open(path, "rb") as f:
         data = f.read()
-    pos = 27
     presses = []
     last = 0
-    while pos < len(data):
-        value = shift = 0
-        while True:
-            byte = data[pos]
-            pos += 1
-            value |= (byte & 0x7F) << shift
-            shift += 7
-            if byte < 0x80:
-                break
-        kind = value & 3
-        if kind in (1, 2):
-            keys = struct.unpack("<H", data[pos:pos + 2])[0]
-            pos += 2
-            if kind == 1:
-                if keys and keys != last:
-                    presses.append(keys)
-                last = keys
+    for _, _, kind, _, keys in replay_steps(data):
+        if kind == 1:
+            if keys and keys != last:
+                presses.append(keys)
+            last = keys
     return presses
 
 

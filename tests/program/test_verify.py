@@ -10,9 +10,9 @@ import tempfile
 import unittest
 
 from harness import _binary, _source_dir, scaled
-from replay_bytes import read_number
+import replay_bytes
+from replay_bytes import HEADER
 
-HEADER = 27
 SCORE_AT, PIT_AT, COUNT_AT = 14, 19, 23
 PINNED = os.path.join(_source_dir(), "tests", "replays", "flat_3x3x6_level5.cwr")
 PINNED_SCORE = 120
@@ -28,17 +28,10 @@ def verify(*arguments):
 
 
 def step_spans(data):
-    """(start, end) of each step's bytes: an LEB128 number whose two low bits
-    are its kind; kinds 1 and 2 carry two bytes of keys after it."""
-    spans = []
-    at = HEADER
-    for _ in range(struct.unpack_from("<I", data, COUNT_AT)[0]):
-        start = at
-        value, at = read_number(data, at)
-        if value & 3:
-            at += 2
-        spans.append((start, at))
-    assert at == len(data), "the pinned replay ends after its last step"
+    """(start, end) of each step's bytes."""
+    spans = [(start, end) for start, end, _, _, _ in replay_bytes.steps(data)]
+    assert len(spans) == struct.unpack_from("<I", data, COUNT_AT)[0], \
+        "the pinned replay ends after its last step"
     return spans
 
 
