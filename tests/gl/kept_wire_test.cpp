@@ -74,6 +74,7 @@ TEST_F(GLTest, AViewThatChangesEveryFrameIsNeverKept) {
         view.modelview[12] = static_cast<float>(frame);
         EXPECT_FALSE(kept.reapply(view)) << "frame " << frame;
         kept.draw(view, coverOf, [&] { draws++; });
+        EXPECT_FALSE(kept.reapply(view)) << "kept in frame " << frame;
     }
     EXPECT_EQ(draws, 4);
     view.modelview[12] = 0;
