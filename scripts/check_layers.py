@@ -2,10 +2,18 @@
 """The folders are layers and every include and every link points down.
 
 Fails, naming each offending line, when a source file includes a header of a
-folder its layer may not use, when game/ includes an SDL, SDL_mixer, OpenGL or
-GLU header, or when a folder's library links a library its layer may not use.
-The tests' support code (tests/support, library cw_test_support) is no layer
-of the program: no program folder may include or link it.
+folder its layer may not use, when game/ includes an SDL, SDL_mixer, OpenGL,
+GLU or X11 header, or when a folder's library links a library its layer may
+not use. The tests' support code (tests/support, library cw_test_support) is
+no layer of the program: no program folder may include or link it.
+
+The layers that open no window (files/, server/) stand on platform/'s
+window-free part alone: the sources platform/CMakeLists.txt lists in
+PLATFORM_BASE_SOURCES, built as cw_platform_base. They may include only those
+sources' headers, no SDL, GL or X11 header themselves, and link
+cw_platform_base rather than cw_platform; and each source of that list, with
+its header, must itself include no SDL, GL or X11 header and no other
+platform header.
 
 Usage: check_layers.py [project root]
 """
@@ -14,27 +22,101 @@ import re
 import sys
 
 # Each folder with the folders it may use. game/ and platform/ are the floor
-# and know nothing of each other; app/ is the top and knows everything.
+# and know nothing of each other; files/ reads and writes the data files on
+# them; server/ serves the game without a window; app/ is the top and knows
+# everything.
 LAYERS = {
     "game": set(),
     "platform": set(),
-    "render": {"game", "platform"},
-    "screens": {"render", "game", "platform"},
-    "app": {"screens", "render", "game", "platform"},
+    "files": {"game", "platform"},
+    "server": {"files", "game", "platform"},
+    "render": {"files", "game", "platform"},
+    "screens": {"render", "files", "game", "platform"},
+    "app": {"screens", "render", "files", "game", "platform"},
 }
+# The layers that open no window: of platform/ only its window-free part.
+WINDOW_FREE = {"game", "files", "server"}
 LIBRARY_OF = {folder: "cw_" + folder for folder in LAYERS}
 FOLDER_OF = {library: folder for folder, library in LIBRARY_OF.items()}
+PLATFORM_BASE_LIBRARY = "cw_platform_base"
+FOLDER_OF[PLATFORM_BASE_LIBRARY] = "platform"
 # Reached from the tests and the benchmark as "support/...".
 TEST_SUPPORT = "support"
 FOLDER_OF["cw_test_support"] = TEST_SUPPORT
 
-PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/')
-PLATFORM_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](SDL[^">]*|GL/[^">]*|OpenGL/[^">]*)[">]')
+PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/([^"]*)"')
+WINDOW_INCLUDE = re.compile(
+    r'^\s*#\s*include\s*[<"](SDL[^">]*|GL/[^">]*|OpenGL/[^">]*|X11/[^">]*)[">]')
+WINDOW_LIBRARY = re.compile(r"SDL|OpenGL|GL\b|GLU|X11")
 LINK = re.compile(r"target_link_libraries\s*\(\s*(\S+)([^)]*)\)", re.S)
+BASE_SOURCES = re.compile(r"set\s*\(\s*PLATFORM_BASE_SOURCES([^)]*)\)", re.S)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
-def include_problems(root, folder):
+def read_lines(path):
+    with open(path, errors="replace") as source:
+        return list(enumerate(source, 1))
+
+
+def platform_base(root):
+    """The window-free platform sources' names without suffix, from the list
+    platform/CMakeLists.txt builds cw_platform_base of."""
+    path = os.path.join(root, "platform", "CMakeLists.txt")
+    if not os.path.exists(path):
+        return set()
+    with open(path) as lists:
+        match = BASE_SOURCES.search(lists.read())
+    if not match:
+        return set()
+    return {os.path.splitext(name)[0] for name in match.group(1).split()}
+
+
+def base_problems(root, base):
+    """Each window-free platform source and header includes no SDL, GL or X11
+    header and no platform header outside the window-free part."""
+    problems = []
+    for stem in sorted(base):
+        for suffix in (".h", ".cpp"):
+            path = os.path.join(root, "platform", stem + suffix)
+            if not os.path.exists(path):
+                continue
+            shown = os.path.relpath(path, root)
+            for number, line in read_lines(path):
+                match = PROJECT_INCLUDE.match(line)
+                if WINDOW_INCLUDE.match(line):
+                    problems.append(f"{shown}:{number}: platform's window-free part includes "
+                                    f"no SDL, GL or X11: {line.strip()}")
+                elif match and match.group(1) == "platform" and \
+                        os.path.splitext(match.group(2))[0] not in base:
+                    problems.append(f"{shown}:{number}: platform's window-free part may not "
+                                    f"include its windowed part: {line.strip()}")
+    return problems
+
+
+def line_problems(folder, shown, number, line, base):
+    match = PROJECT_INCLUDE.match(line)
+    used = match.group(1) if match else None
+    problems = []
+    if used == TEST_SUPPORT:
+        problems.append(f"{shown}:{number}: test support is for the tests and "
+                        f"the benchmark only: {line.strip()}")
+    if used in LAYERS and used != folder and used not in LAYERS[folder]:
+        problems.append(f"{shown}:{number}: {folder}/ may not include {used}/: "
+                        f"{line.strip()}")
+    if folder == "game" and WINDOW_INCLUDE.match(line):
+        problems.append(f"{shown}:{number}: the rules reach SDL and GL only "
+                        f"through GameHost: {line.strip()}")
+    elif folder in WINDOW_FREE and WINDOW_INCLUDE.match(line):
+        problems.append(f"{shown}:{number}: {folder}/ opens no window and includes no "
+                        f"SDL, GL or X11: {line.strip()}")
+    if folder in WINDOW_FREE and used == "platform" and \
+            used in LAYERS[folder] and os.path.splitext(match.group(2))[0] not in base:
+        problems.append(f"{shown}:{number}: {folder}/ opens no window and may include only "
+                        f"platform's window-free part (cw_platform_base): {line.strip()}")
+    return problems
+
+
+def include_problems(root, folder, base):
     problems = []
     for directory, _, names in os.walk(os.path.join(root, folder)):
         for name in sorted(names):
@@ -42,19 +124,8 @@ def include_problems(root, folder):
                 continue
             path = os.path.join(directory, name)
             shown = os.path.relpath(path, root)
-            with open(path, errors="replace") as source:
-                for number, line in enumerate(source, 1):
-                    match = PROJECT_INCLUDE.match(line)
-                    used = match.group(1) if match else None
-                    if used == TEST_SUPPORT:
-                        problems.append(f"{shown}:{number}: test support is for the tests and "
-                                        f"the benchmark only: {line.strip()}")
-                    if used in LAYERS and used != folder and used not in LAYERS[folder]:
-                        problems.append(f"{shown}:{number}: {folder}/ may not include {used}/: "
-                                        f"{line.strip()}")
-                    if folder == "game" and PLATFORM_INCLUDE.match(line):
-                        problems.append(f"{shown}:{number}: the rules reach SDL and GL only "
-                                        f"through GameHost: {line.strip()}")
+            for number, line in read_lines(path):
+                problems += line_problems(folder, shown, number, line, base)
     return problems
 
 
@@ -66,6 +137,11 @@ def link_problems(root, folder):
         text = lists.read()
     problems = []
     for target, libraries in LINK.findall(text):
+        if target == PLATFORM_BASE_LIBRARY and folder == "platform":
+            problems += [f"{folder}/CMakeLists.txt: {target} opens no window and may not link "
+                         f"{library}" for library in libraries.split()
+                         if WINDOW_LIBRARY.search(library) or library == LIBRARY_OF["platform"]]
+            continue
         if target != LIBRARY_OF[folder]:
             continue
         for library in libraries.split():
@@ -75,14 +151,19 @@ def link_problems(root, folder):
                                 f"{library}")
             elif used is not None and used != folder and used not in LAYERS[folder]:
                 problems.append(f"{folder}/CMakeLists.txt: {target} may not link {library}")
+            elif folder in WINDOW_FREE and (library == LIBRARY_OF["platform"]
+                                            or WINDOW_LIBRARY.search(library)):
+                problems.append(f"{folder}/CMakeLists.txt: {target} opens no window and may "
+                                f"not link {library}: link {PLATFORM_BASE_LIBRARY}")
     return problems
 
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    problems = []
+    base = platform_base(root)
+    problems = base_problems(root, base)
     for folder in LAYERS:
-        problems += include_problems(root, folder) + link_problems(root, folder)
+        problems += include_problems(root, folder, base) + link_problems(root, folder)
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:

@@ -11,10 +11,20 @@ CHECK = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "check_la
 # A small tree whose every use points down.
 CLEAN = {
     "game/game.h": '#include <cstdint>\n',
-    "platform/log.h": '#include <SDL.h>\n',
-    "render/scene.cpp": '#include "game/game.h"\n#include "platform/log.h"\n',
+    "platform/log.h": '#include <cstdio>\n',
+    "platform/video.h": '#include <SDL.h>\n',
+    "platform/CMakeLists.txt": "set(PLATFORM_BASE_SOURCES\n  log.cpp)\n"
+                               "target_link_libraries(cw_platform_base PUBLIC)\n"
+                               "target_link_libraries(cw_platform PUBLIC cw_platform_base\n"
+                               "  PkgConfig::SDL OpenGL::GL X11::X11)\n",
+    "files/settings_file.cpp": '#include "game/game.h"\n#include "platform/log.h"\n',
+    "files/CMakeLists.txt": "target_link_libraries(cw_files PUBLIC cw_game cw_platform_base)\n",
+    "server/world.cpp": '#include "files/settings_file.h"\n#include "platform/log.h"\n',
+    "render/scene.cpp": '#include "game/game.h"\n#include "platform/video.h"\n'
+                        '#include "files/settings_file.h"\n',
     "render/CMakeLists.txt": "target_link_libraries(cw_render PUBLIC cw_game cw_platform)\n",
-    "screens/menu.cpp": '#include "render/scene.h"\n#include "game/game.h"\n',
+    "screens/menu.cpp": '#include "render/scene.h"\n#include "game/game.h"\n'
+                        '#include "files/settings_file.h"\n',
     "app/frame.cpp": '#include "screens/menu.h"\n#include "platform/log.h"\n',
     "app/CMakeLists.txt": "target_link_libraries(cw_app PUBLIC\n  cw_screens cw_render)\n",
 }
@@ -38,6 +48,43 @@ BREAKS = [
     ("test support linked by the program", "app/CMakeLists.txt",
      "target_link_libraries(cw_app PUBLIC cw_screens cw_test_support)\n",
      "cw_app may not link the tests' cw_test_support"),
+    ("the file layer above the drawing", "files/high_scores.cpp", '#include "render/font.h"\n',
+     "files/high_scores.cpp:1: files/ may not include render/"),
+    ("the file layer above the screens", "files/high_scores.cpp", '#include "screens/menu.h"\n',
+     "files/ may not include screens/"),
+    ("the server above the file layer", "server/table.cpp",
+     '#include "files/settings_file.h"\n#include "render/scene.h"\n',
+     "server/table.cpp:2: server/ may not include render/"),
+    ("the server on the screens", "server/table.cpp", '#include "screens/menu.h"\n',
+     "server/ may not include screens/"),
+    ("a windowed platform header in the file layer", "files/replay_file.cpp",
+     '#include "platform/log.h"\n#include "platform/video.h"\n',
+     "files/replay_file.cpp:2: files/ opens no window and may include only platform's "
+     "window-free part"),
+    ("a windowed platform header in the server", "server/table.cpp",
+     '#include "platform/video.h"\n', "server/ opens no window"),
+    ("SDL in the file layer", "files/controls_file.cpp", '#include <SDL.h>\n',
+     "files/controls_file.cpp:1: files/ opens no window and includes no SDL, GL or X11"),
+    ("X11 in the server", "server/table.h", '#include <X11/Xlib.h>\n',
+     "server/table.h:1: server/ opens no window"),
+    ("the file layer linking the windowed platform", "files/CMakeLists.txt",
+     "target_link_libraries(cw_files PUBLIC cw_game\n  cw_platform)\n",
+     "cw_files opens no window and may not link cw_platform"),
+    ("the file layer linking GL", "files/CMakeLists.txt",
+     "target_link_libraries(cw_files PUBLIC cw_platform_base OpenGL::GL)\n",
+     "cw_files opens no window and may not link OpenGL::GL"),
+    ("the file layer linking the drawing", "files/CMakeLists.txt",
+     "target_link_libraries(cw_files PUBLIC cw_render)\n", "cw_files may not link cw_render"),
+    ("SDL in platform's window-free part", "platform/log.cpp",
+     '#include "platform/log.h"\n#include <SDL.h>\n',
+     "platform/log.cpp:2: platform's window-free part includes no SDL, GL or X11"),
+    ("platform's window-free part on its windowed part", "platform/log.h",
+     '#include "platform/video.h"\n',
+     "platform/log.h:1: platform's window-free part may not include its windowed part"),
+    ("platform's window-free part linking SDL", "platform/CMakeLists.txt",
+     "set(PLATFORM_BASE_SOURCES log.cpp)\n"
+     "target_link_libraries(cw_platform_base PUBLIC PkgConfig::SDL)\n",
+     "cw_platform_base opens no window and may not link PkgConfig::SDL"),
 ]
 
 
