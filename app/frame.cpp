@@ -7,6 +7,9 @@
 
 #include "app/globals.h"
 #include "app/program_host.h"
+#include "files/controls_file.h"
+#include "files/high_score_replays.h"
+#include "files/replay_file.h"
 #include "game/game.h"
 #include "game/replay_recorder.h"
 #include "game/screen_state.h"
@@ -16,14 +19,11 @@
 #include "render/font.h"
 #include "render/scene.h"
 #include "render/texture.h"
-#include "screens/controls_file.h"
 #include "screens/help.h"
-#include "screens/high_score_replays.h"
-#include "screens/replay_file.h"
-#include "screens/replay_watch.h"
-#include "screens/high_scores.h"
+#include "screens/high_score_screen.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
+#include "screens/replay_watch.h"
 
 namespace {
 

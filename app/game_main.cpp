@@ -10,8 +10,8 @@
 #include "app/main_loop.h"
 #include "app/program_host.h"
 #include "app/replay_options.h"
+#include "files/resolution_file.h"
 #include "platform/log.h"
-#include "platform/resolution_file.h"
 
 void applyArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

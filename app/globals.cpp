@@ -1,13 +1,13 @@
 // The program-wide instances, defined together so a reader finds them here.
 #include "app/globals.h"
 
+#include "files/high_score_replays.h"
+#include "files/high_scores.h"
 #include "game/replay_recorder.h"
 #include "game/screen_state.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/video.h"
-#include "screens/high_score_replays.h"
-#include "screens/high_scores.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
 #include "screens/replay_watch.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "files/high_scores.h"
 #include "game/replay_recorder.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "render/grid.h"
-#include "screens/high_scores.h"
 
 namespace {
 

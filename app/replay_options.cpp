@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "files/replay_file.h"
 #include "game/replay_player.h"
-#include "screens/replay_file.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The high score screen: the table in green on black, Escape back to the menu.
+#include "screens/high_score_screen.h"
+
 #include <GL/gl.h>
 
 #include "game/screen_state.h"
 #include "render/font.h"
 #include "render/overlay.h"
 #include "render/texture.h"
-#include "screens/high_scores.h"
 
 void highScoreInput(KeyTable& keys, int32_t& screenState) {
     if (keyFires(keys, KeyEscape)) {

@@ -1,46 +1,23 @@
-// The main menu's settings, limits and key handling.
+// The main menu's lines and key handling.
 #include "screens/menu.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "game/game.h"
 #include "game/screen_state.h"
-#include "game/setting_limits.h"
 
 void Menu::initMenu(Game& game) {
-    width = 4;
-    height = 4;
-    depth = 11;
-    level = 3;
-    blockSet = Flat;
-    minWidth = widthLimits.low;
-    minHeight = heightLimits.low;
-    minDepth = depthLimits.low;
-    minLevel = levelLimits.low;
-    minBlockSet = blockSetLimits.low;
-    maxWidth = widthLimits.high;
-    maxHeight = heightLimits.high;
-    maxDepth = depthLimits.high;
-    maxLevel = levelLimits.high;
-    maxBlockSet = blockSetLimits.high;
-    game.soundOn = 1;
-    game.guideOn = 1;
-    loadSettings("settings.dat", game);
+    initSettings(game);
 }
 
 const MenuSetting menuSettings[MenuSettingCount] = {
-    {MenuWidth, &Menu::width, &Menu::minWidth, &Menu::maxWidth},
-    {MenuHeight, &Menu::height, &Menu::minHeight, &Menu::maxHeight},
-    {MenuDepth, &Menu::depth, &Menu::minDepth, &Menu::maxDepth},
-    {MenuLevel, &Menu::level, &Menu::minLevel, &Menu::maxLevel},
-    {MenuBlockSet, &Menu::blockSet, &Menu::minBlockSet, &Menu::maxBlockSet},
+    {{&Menu::width, &Menu::minWidth, &Menu::maxWidth}, MenuWidth},
+    {{&Menu::height, &Menu::minHeight, &Menu::maxHeight}, MenuHeight},
+    {{&Menu::depth, &Menu::minDepth, &Menu::maxDepth}, MenuDepth},
+    {{&Menu::level, &Menu::minLevel, &Menu::maxLevel}, MenuLevel},
+    {{&Menu::blockSet, &Menu::minBlockSet, &Menu::maxBlockSet}, MenuBlockSet},
 };
-
-void Menu::setSetting(const MenuSetting& setting, int32_t value) {
-    this->*setting.value = std::clamp(value, this->*setting.minimum, this->*setting.maximum);
-}
 
 namespace {
 

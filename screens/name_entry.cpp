@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "files/high_score_replays.h"
+#include "files/high_score_save.h"
+#include "files/high_scores.h"
 #include "game/screen_state.h"
-#include "screens/high_score_replays.h"
-#include "screens/high_score_save.h"
-#include "screens/high_scores.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The name entry screen: the prompt and the name typed so far.
 #include <GL/gl.h>
 
+#include "files/high_scores.h"
 #include "render/font.h"
 #include "render/overlay.h"
 #include "render/texture.h"
-#include "screens/high_scores.h"
 #include "screens/name_entry.h"
 
 // The frame in which Return enters the score draws nothing of this screen:

@@ -1,10 +1,10 @@
 // The replay screen: a replay played through the rules at the recorded pace.
 #include "screens/replay_watch.h"
 
+#include "files/high_score_replays.h"
+#include "files/replay_file.h"
 #include "game/screen_state.h"
 #include "render/grid.h"
-#include "screens/high_score_replays.h"
-#include "screens/replay_file.h"
 
 // The replayed game's grid is the one the window draws while it is watched.
 class WatchHost : public QuietHost {

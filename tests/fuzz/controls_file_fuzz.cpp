@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/controls_file.h"
 #include "fuzz_input_file.h"
 #include "game/screen_state.h"
 #include "platform/line_reader.h"
-#include "screens/controls_file.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "files/high_scores.h"
 #include "fuzz_input_file.h"
 #include "platform/line_reader.h"
-#include "screens/high_scores.h"
 
 namespace {
 

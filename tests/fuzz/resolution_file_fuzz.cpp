@@ -3,9 +3,9 @@
 // are read, and the size it takes reads back from the two lines that hold it.
 #include <string>
 
+#include "files/resolution_file.h"
 #include "fuzz_input_file.h"
 #include "platform/line_reader.h"
-#include "platform/resolution_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInputFile input(data, size);

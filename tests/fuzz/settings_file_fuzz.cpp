@@ -6,22 +6,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/settings.h"
 #include "fuzz_input_file.h"
 #include "game/game.h"
 #include "game/quiet_host.h"
 #include "game/seeded_random.h"
 #include "platform/line_reader.h"
-#include "screens/menu.h"
 
 namespace {
 
 QuietHost host;
 SeededRandom pieces;
 
-void checkLimits(const Menu& menu, const Game& game) {
-    for (const MenuSetting& setting : menuSettings) {
-        const int32_t value = menu.*setting.value;
-        if (value < menu.*setting.minimum || value > menu.*setting.maximum) {
+void checkLimits(const Settings& settings, const Game& game) {
+    for (const SettingField& setting : settingFields) {
+        const int32_t value = settings.*setting.value;
+        if (value < settings.*setting.minimum || value > settings.*setting.maximum) {
             fuzzFailure("a setting outside its limits");
         }
     }
@@ -30,11 +30,11 @@ void checkLimits(const Menu& menu, const Game& game) {
     }
 }
 
-// The menu's defaults and limits, from a directory without a settings file.
-Menu freshMenu(Game& game) {
-    Menu menu;
-    menu.initMenu(game);
-    return menu;
+// The defaults and limits, from a directory without a settings file.
+Settings freshSettings(Game& game) {
+    Settings settings;
+    settings.initSettings(game);
+    return settings;
 }
 
 char scratch[] = "/tmp/cubewell-fuzz-XXXXXX";
@@ -54,19 +54,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInputFile input(data, size);
     Game game(host, pieces, 3, 3, 11, 9, Flat);
-    Menu menu = freshMenu(game);
-    menu.readSettings(input.file, game);
+    Settings settings = freshSettings(game);
+    settings.readSettings(input.file, game);
     if (input.given > MaxFileBytes) fuzzFailure("read past the file bound");
-    checkLimits(menu, game);
+    checkLimits(settings, game);
 
-    std::string text = menu.settingsText(game);
+    std::string text = settings.settingsText(game);
     FILE* saved = textFile(text);
     Game again(host, pieces, 3, 3, 11, 9, Flat);
-    Menu reread = freshMenu(again);
+    Settings reread = freshSettings(again);
     reread.readSettings(saved, again);
     fclose(saved);
-    for (const MenuSetting& setting : menuSettings) {
-        if (reread.*setting.value != menu.*setting.value) fuzzFailure("a setting did not read back");
+    for (const SettingField& setting : settingFields) {
+        if (reread.*setting.value != settings.*setting.value) fuzzFailure("a setting did not read back");
     }
     if (again.soundOn != game.soundOn || again.guideOn != game.guideOn) {
         fuzzFailure("a switch did not read back");

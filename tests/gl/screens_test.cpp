@@ -13,7 +13,7 @@
 #include "render/font.h"
 #include "render/texture.h"
 #include "screens/help.h"
-#include "screens/high_scores.h"
+#include "screens/high_score_screen.h"
 #include "screens/menu.h"
 
 using gltest::Rgb;

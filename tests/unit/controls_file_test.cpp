@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "files/controls_file.h"
 #include "game/key_names.h"
 #include "platform/line_reader.h"
-#include "screens/controls_file.h"
 #include "unit/scratch_dir.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "screens/high_score_replays.h"
-#include "screens/high_score_save.h"
-#include "screens/high_scores.h"
-#include "screens/replay_file.h"
+#include "files/high_score_replays.h"
+#include "files/high_score_save.h"
+#include "files/high_scores.h"
+#include "files/replay_file.h"
 #include "unit/lock_holder.h"
 #include "unit/scratch_dir.h"
 

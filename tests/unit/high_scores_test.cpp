@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screens/high_scores.h"
+#include "files/high_scores.h"
 #include "unit/full_disk.h"
 #include "unit/scratch_dir.h"
 

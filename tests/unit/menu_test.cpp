@@ -7,7 +7,7 @@
 #include "game/game.h"
 #include "game/game_recorder.h"
 #include "game/screen_state.h"
-#include "screens/high_scores.h"
+#include "screens/high_score_screen.h"
 #include "screens/menu.h"
 #include "unit/scratch_dir.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "files/high_scores.h"
 #include "game/screen_state.h"
-#include "screens/high_scores.h"
 #include "screens/name_entry.h"
 #include "unit/scratch_dir.h"
 

@@ -5,8 +5,8 @@
 
 #include "app/globals.h"
 #include "app/program_host.h"
+#include "files/high_scores.h"
 #include "platform/log.h"
-#include "screens/high_scores.h"
 #include "unit/scratch_dir.h"
 
 namespace {

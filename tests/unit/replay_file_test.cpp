@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/replay_file.h"
 #include "game/replay_format.h"
-#include "screens/replay_file.h"
 #include "unit/replay_fixture.h"
 #include "unit/scratch_dir.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/resolution_file.h"
+#include "files/resolution_file.h"
 #include "unit/scratch_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The window-size file data/res.dat: the width on its first line, the height
 // on its second.
-#include "platform/resolution_file.h"
+#include "files/resolution_file.h"
 
 #include "platform/data_path.h"
 #include "platform/line_reader.h"

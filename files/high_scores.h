@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "game/key_table.h"
-#include "render/draw_assets.h"
-
 struct HighScoreTable {
     int32_t scores[10] = {};
     char names[10][20] = {};  // at most 19 characters and a terminating zero
@@ -15,7 +12,7 @@ struct HighScoreTable {
     // equal to the tenth entry does not enter.
     int32_t highScoreRank(int32_t score) const;
     // Enters a score that entered the table at position (0..9) as this game
-    // held it: see enterHighScore (screens/high_score_save.h), with no replay.
+    // held it: see enterHighScore (files/high_score_save.h), with no replay.
     void insertHighScore(int32_t score, const char* name, int32_t position);
     // Reads the file at path; a missing file keeps the table as it is.
     void loadHighScores(const char* path);
@@ -28,11 +25,3 @@ struct HighScoreTable {
     // Replaces the file at path whole or not at all; 1 on success.
     int saveHighScores(const char* path);
 };
-
-// The high score screen's one key: Escape goes back to the menu.
-void highScoreInput(KeyTable& keys, int32_t& screenState);
-// The high score screen's frame: the table, with its key handled after the
-// black background is drawn. While the pad chooses a place to watch, that
-// place's row is yellow (padPlace; -1 marks none).
-void drawHighScores(const HighScoreTable& table, KeyTable& keys, int32_t& screenState,
-                    const DrawAssets& assets, int32_t padPlace = -1);

@@ -1,5 +1,5 @@
 // Reading the bindings of a controls file into the input map.
-#include "game/controls_file.h"
+#include "game/bindings.h"
 
 #include <algorithm>
 
@@ -171,7 +171,7 @@ void showKeys(const std::vector<Binding>& bindings, InputMap& map) {
 
 }  // namespace
 
-std::vector<ControlsProblem> applyControls(const std::vector<ControlsLine>& lines, InputMap& map) {
+std::vector<ControlsProblem> applyBindings(const std::vector<ControlsLine>& lines, InputMap& map) {
     std::vector<ControlsProblem> problems;
     std::vector<Binding> bindings;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -1,5 +1,7 @@
-// The controls file: one line per binding, an action (the key of the game it
-// stands for) and one or more keys or pad inputs that press it, e.g.
+// The bindings: what each action is bound to, applied from the lines of the
+// controls file (files/controls_file.h reads it from disk). One line per
+// binding, an action (the key of the game it stands for) and one or more keys
+// or pad inputs that press it, e.g.
 //
 //     q a
 //     a q
@@ -32,4 +34,4 @@ constexpr int32_t MaxInputsPerLine = 8;
 
 // Applies the lines to map, which holds the defaults; returns the lines
 // ignored, in the order of the file.
-std::vector<ControlsProblem> applyControls(const std::vector<ControlsLine>& lines, InputMap& map);
+std::vector<ControlsProblem> applyBindings(const std::vector<ControlsLine>& lines, InputMap& map);

@@ -1,5 +1,5 @@
 // Reading a replay file.
-#include "screens/replay_file.h"
+#include "files/replay_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,10 +1,10 @@
 // Reading the controls file within the data files' bounds.
-#include "screens/controls_file.h"
+#include "files/controls_file.h"
 
 #include <cstring>
 #include <vector>
 
-#include "game/controls_file.h"
+#include "game/bindings.h"
 #include "platform/line_reader.h"
 #include "platform/read_only_file.h"
 
@@ -28,7 +28,7 @@ void readControls(FILE* file, const char* path, InputMap& map, FILE* messages) {
         line.tooLong = length == sizeof buffer - 1 && buffer[length - 1] != '\n';
         lines.push_back(line);
     }
-    const std::vector<ControlsProblem> problems = applyControls(lines, map);
+    const std::vector<ControlsProblem> problems = applyBindings(lines, map);
     int32_t shown = 0;
     for (const ControlsProblem& problem : problems) {
         if (shown++ == MaxControlsMessages) break;

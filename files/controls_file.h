@@ -1,5 +1,5 @@
-// The player's controls file, data/controls.txt (see game/controls_file.h
-// for what its lines say). A missing file means the defaults.
+// The player's controls file, data/controls.txt, read from disk (see
+// game/bindings.h for what its lines say). A missing file means the defaults.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The high score table: where a score enters and how it is inserted.
-#include "screens/high_scores.h"
+#include "files/high_scores.h"
 
-#include "screens/high_score_replays.h"
-#include "screens/high_score_save.h"
+#include "files/high_score_replays.h"
+#include "files/high_score_save.h"
 
 // The table is kept in descending order by insertion alone, so counting the
 // entries that are at least the score gives its place below equal scores.

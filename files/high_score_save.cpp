@@ -1,16 +1,16 @@
 // Entering a score into the table merged with the files, under their lock.
-#include "screens/high_score_save.h"
+#include "files/high_score_save.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "files/high_score_merge.h"
+#include "files/high_score_replays.h"
+#include "files/high_scores.h"
 #include "platform/bounded_file.h"
 #include "platform/data_path.h"
 #include "platform/file_lock.h"
-#include "screens/high_score_merge.h"
-#include "screens/high_score_replays.h"
-#include "screens/high_scores.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // One replay file, read within its bound and checked. (The replays kept with
-// the high scores are written by screens/high_score_replays.cpp, which names
+// the high scores are written by files/high_score_replays.cpp, which names
 // each after its bytes.)
 #pragma once
 #include "game/replay.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/controls_file.h"
+#include "game/bindings.h"
 #include "game/key_names.h"
 #include "game/screen_state.h"
 
@@ -29,7 +29,7 @@ struct Applied {
     std::vector<ControlsProblem> problems;
     explicit Applied(const std::string& text) {
         defaultInputMap(map);
-        problems = applyControls(linesOf(text), map);
+        problems = applyBindings(linesOf(text), map);
     }
     int16_t on(InputContext context, const char* input) const {
         const int32_t physical = physicalFromName(input);
@@ -63,7 +63,7 @@ const InputContext Name = ContextNameEntry;
 const InputContext Help = ContextHelp;
 const InputContext Table = ContextTable;
 
-TEST(ControlsFile, EachFileAsTheGameTakesIt) {
+TEST(Bindings, EachFileAsTheGameTakesIt) {
     const FileCase cases[] = {
         {"empty", "", {}, {{Play, "q", KeyQ}, {Play, "pad_y", KeyQ}}},
         {"AZERTY turns", "# the turn pairs by position\nq a\na q\nw z\n", {},
@@ -135,11 +135,11 @@ TEST(ControlsFile, EachFileAsTheGameTakesIt) {
     }
 }
 
-TEST(ControlsFile, ALineCutByTheReaderIsIgnored) {
+TEST(Bindings, ALineCutByTheReaderIsIgnored) {
     InputMap map;
     defaultInputMap(map);
     const std::vector<ControlsProblem> problems =
-        applyControls({{"q x\n", false}, {"a y y y", true}}, map);
+        applyBindings({{"q x\n", false}, {"a y y y", true}}, map);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].line, 2);
     EXPECT_EQ(problems[0].what, "the line is too long");
@@ -147,16 +147,16 @@ TEST(ControlsFile, ALineCutByTheReaderIsIgnored) {
     EXPECT_EQ(map.action[ContextPlay]['y'], 'y');
 }
 
-TEST(ControlsFile, MessagesShowOnlyPrintableBytesOfAShortWord) {
+TEST(Bindings, MessagesShowOnlyPrintableBytesOfAShortWord) {
     InputMap map;
     defaultInputMap(map);
     const std::string garbage = "q \x01\xff" + std::string(100, 'z') + "\n";
-    const std::vector<ControlsProblem> problems = applyControls({{garbage, false}}, map);
+    const std::vector<ControlsProblem> problems = applyBindings({{garbage, false}}, map);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].what, "\"??" + std::string(30, 'z') + "...\" is no key or pad input");
 }
 
-TEST(ControlsFile, TheHelpShowsTheFirstKeyOfALine) {
+TEST(Bindings, TheHelpShowsTheFirstKeyOfALine) {
     Applied a("q pad_b\na k j\nescape pad_guide p\n");
     ASSERT_TRUE(a.problems.empty());
     EXPECT_EQ(a.map.shownKey[KeyQ], KeyQ) << "a line of pad inputs keeps the key shown";

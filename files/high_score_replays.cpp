@@ -1,5 +1,5 @@
 // Keeping a replay with each high score entry.
-#include "screens/high_score_replays.h"
+#include "files/high_score_replays.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,12 +12,12 @@
 #include <set>
 #include <vector>
 
+#include "files/high_scores.h"
+#include "files/replay_file.h"
 #include "game/replay_format.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_file.h"
 #include "platform/data_path.h"
-#include "screens/high_scores.h"
-#include "screens/replay_file.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "files/high_scores.h"
 #include "platform/atomic_file.h"
 #include "platform/line_reader.h"
 #include "platform/read_only_file.h"
-#include "screens/high_scores.h"
 
 namespace {
 

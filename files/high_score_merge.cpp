@@ -1,11 +1,11 @@
 // Merging the table a game holds with the one on disk, entry by entry.
-#include "screens/high_score_merge.h"
+#include "files/high_score_merge.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "screens/high_scores.h"
+#include "files/high_scores.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Entering a score and saving the table with its replays, so that two games
 // running at once in the same directory lose no entry: under a lock on
 // data/HiScores.lock, the table and the replay index are read again and
-// merged with this game's (screens/high_score_merge.h) right before they are
+// merged with this game's (files/high_score_merge.h) right before they are
 // written.
 #pragma once
 #include <cstdint>
