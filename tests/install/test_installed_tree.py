@@ -349,6 +349,10 @@ class ReplayArguments(unittest.TestCase):
     def setUp(self):
         self.base = player_owned_dir("cubewell-base-")
         self.there = player_owned_dir("cubewell-replays-")
+        # Mesa keeps its shader cache in the user's cache home and says on
+        # standard error when it cannot make it there: the test runs the game as
+        # another user than the one whose HOME it inherits, so it gives it one.
+        self.cache = player_owned_dir("cubewell-cache-")
         source = os.path.join(SOURCE, "tests", "replays", "flat_3x3x6_level5.cwr")
         with open(source, "rb") as f, open(os.path.join(self.there, "game.cwr"), "wb") as out:
             out.write(f.read())
@@ -357,6 +361,7 @@ class ReplayArguments(unittest.TestCase):
     def tearDown(self):
         remove_tree(self.base)
         remove_tree(self.there)
+        remove_tree(self.cache)
 
     def test_a_file_to_verify(self):
         result = launch({"XDG_DATA_HOME": self.base}, [launcher(), "--verify", "game.cwr"],
@@ -370,7 +375,8 @@ class ReplayArguments(unittest.TestCase):
             return playing(shot) or menu_shown(shot)
 
         with LauncherRun(command=as_player([launcher(), "--replay", "game.cwr"]),
-                         cwd=self.there, env={"XDG_DATA_HOME": self.base}) as run:
+                         cwd=self.there,
+                         env={"XDG_DATA_HOME": self.base, "XDG_CACHE_HOME": self.cache}) as run:
             run.wait_for_window()
             # A replay the game cannot find gives a line and the menu at once.
             self.assertTrue(playing(wait_screen(run, playing_or_menu)), run.stderr)

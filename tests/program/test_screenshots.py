@@ -69,6 +69,31 @@ EXPECTED = {  # file: what it must show
 }
 
 
+def difference(first, second):
+    """Where two pictures of the same size differ: the count of pixels and
+    their bounding box (x0, y0, x1, y1), or None when they are the same."""
+    one, other = Picture(first), Picture(second)
+    if (one.width, one.height) != (other.width, other.height):
+        return "%dx%d against %dx%d" % (one.width, one.height, other.width, other.height)
+    places = [(i // 3 % one.width, i // 3 // one.width) for i in range(0, len(one.rgb), 3)
+              if one.rgb[i:i + 3] != other.rgb[i:i + 3]]
+    if not places:
+        return None
+    xs, ys = [x for x, _ in places], [y for _, y in places]
+    return "%d pixels, within (%d, %d) to (%d, %d)" % (len(places), min(xs), min(ys),
+                                                       max(xs) + 1, max(ys) + 1)
+
+
+def keep_both(name, first, second):
+    """Writes two pictures that should have been the same where they outlive
+    the test; returns their directory."""
+    kept = tempfile.mkdtemp(prefix="cubewell-screenshots-")
+    for run, data in (("first", first), ("second", second)):
+        with open(os.path.join(kept, "%s-%s" % (run, name)), "wb") as f:
+            f.write(data)
+    return kept
+
+
 def make(out):
     subprocess.run([sys.executable, SCRIPT, "--out", out], check=True,
                    stdout=subprocess.DEVNULL, timeout=scaled(600))
@@ -86,7 +111,10 @@ class Screenshots(unittest.TestCase):
         self.assertEqual(sorted(one), sorted(EXPECTED))
         for name, shown in EXPECTED.items():
             with self.subTest(name):
-                self.assertTrue(one[name] == other[name], "%s differs between two runs" % name)
+                if one[name] != other[name]:
+                    self.fail("%s differs between two runs: %s; both kept in %s" % (
+                        name, difference(one[name], other[name]),
+                        keep_both(name, one[name], other[name])))
                 picture = Picture(one[name])
                 self.assertEqual((picture.width, picture.height), (640, 480))
                 self.assertTrue(shown(picture), "%s does not show %s" % (name, shown.__name__))

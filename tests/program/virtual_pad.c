@@ -299,17 +299,30 @@ static const char* apply(const char* line) {
     return button ? setButton(pad, name, value) : setAxis(pad, name, value);
 }
 
-/* Reads one line; a longer one is read to its end and comes back empty. */
-static int readLine(FILE* in, char* line, size_t size) {
-    if (fgets(line, (int)size, in) == NULL) return 0;
-    if (strchr(line, '\n') == NULL && !feof(in)) {
-        int c;
-        while ((c = fgetc(in)) != EOF && c != '\n') {
+/* Reads one line; a longer one is read to its end and comes back empty.
+ * The commands are read with read(2), not through stdio: exit() in glibc
+ * 2.41 (Debian 13) takes every stdio stream's lock to flush it, and a stream
+ * this thread waits on in fgets() holds its lock until a command comes, so
+ * the program under test would hang in exit() once it had quit. */
+static int readLine(int fd, char* line, size_t size) {
+    size_t length = 0;
+    int overlong = 0;
+    for (;;) {
+        char c;
+        const ssize_t got = read(fd, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (length == 0 && !overlong) return 0;
+            break;
         }
-        line[0] = '\0';
-        return 1;
+        if (c == '\n') break;
+        if (length + 1 < size) {
+            line[length++] = c;
+        } else {
+            overlong = 1;
+        }
     }
-    line[strcspn(line, "\n")] = '\0';
+    line[overlong ? 0 : length] = '\0';
     return 1;
 }
 
@@ -318,11 +331,10 @@ static void* serve(void* unused) {
     const char* path = getenv("CUBEWELL_VIRTUAL_PAD");
     const char* logPath = getenv("CUBEWELL_VIRTUAL_PAD_LOG");
     /* Read and write: a FIFO then never reads as ended when a writer closes. */
-    const int fd = open(path, O_RDWR | O_CLOEXEC);
-    FILE* in = fd >= 0 ? fdopen(fd, "r") : NULL;
+    const int in = open(path, O_RDWR | O_CLOEXEC);
     FILE* log = logPath != NULL ? fopen(logPath, "ae") : stderr;
-    if (in == NULL || log == NULL) {
-        fprintf(stderr, "virtual_pad: cannot open %s: %s\n", in == NULL ? path : logPath,
+    if (in < 0 || log == NULL) {
+        fprintf(stderr, "virtual_pad: cannot open %s: %s\n", in < 0 ? path : logPath,
                 strerror(errno));
         return NULL;
     }
