@@ -1,7 +1,8 @@
-// Every key a screen acts on can be bound in the controls file, and a key
-// bound there acts on every screen its action acts on: the table of actions
-// is measured against what each screen's frame reads, through the program's
-// own frame dispatch.
+// The screens through the program's own frame dispatch: every key a screen
+// acts on can be bound in the controls file, and a key bound there acts on
+// every screen its action acts on (the table of actions measured against
+// what each screen's frame reads); and the pad's choices start afresh on a
+// screen shown anew.
 #include <set>
 #include <string>
 #include <vector>
@@ -137,6 +138,36 @@ TEST_F(ScreenActionsTest, EachActionActsOnEveryScreenThatReadsIt) {
                 << action.name << " is said to act on screen " << screen << ", which never reads it";
         }
     }
+}
+
+// Coming back from a replay watched from the table, the pad's mark starts at
+// the top again, as on any screen shown anew. The replay runs to its end, so
+// no press on the way tells the input layer of the screens between.
+TEST_F(ScreenActionsTest, ThePadsMarkStartsAtTheTopAfterWatching) {
+    const HighScoreReplays savedReplays = highScoreReplays;
+    highScoreReplays.files[2] = HighScoreReplays::writeReplay(replayOf(8, 100));
+    ASSERT_FALSE(highScoreReplays.files[2].empty());
+    inputLayer = InputLayer();
+    show(HighScores);
+    auto padPress = [&](int32_t button) {
+        for (const bool down : {true, false}) {
+            padButtonEvent(inputLayer, keys, screenState, 0, button, down);
+            renderFrame();
+            clearPresses(keys);
+        }
+    };
+    padPress(PadDpadDown);
+    padPress(PadDpadDown);
+    EXPECT_EQ(shownPadPlace(inputLayer), 2);
+    padPress(PadA);
+    EXPECT_EQ(screenState, WatchingReplay);
+    frameDelta = 3600 * 1000;  // past the replay's end and the hold after it
+    for (int frame = 0; frame < 3 && screenState == WatchingReplay; ++frame) renderFrame();
+    EXPECT_EQ(screenState, HighScores);
+    renderFrame();
+    EXPECT_EQ(shownPadPlace(inputLayer), 0);
+    highScoreReplays = savedReplays;
+    inputLayer = InputLayer();
 }
 
 }  // namespace

@@ -112,9 +112,10 @@ TEST(WirePlan, AFaceWhoseThirdEdgeAloneIsInDoubtIsLeftWhole) {
         WirePlan plan;
         planWire(oneCube(), unitCells(), scaled, plan);
         const std::vector<float> face(&corners[0][0], &corners[0][0] + 12);
-        EXPECT_NE(std::search(plan.wholeFaces.begin(), plan.wholeFaces.end(), face.begin(),
-                              face.end()),
-                  plan.wholeFaces.end());
+        const bool leftWhole = std::search(plan.wholeFaces.begin(), plan.wholeFaces.end(),
+                                           face.begin(), face.end()) != plan.wholeFaces.end();
+        EXPECT_TRUE(leftWhole) << "edges " << lengths[0] << ", " << lengths[1] << ", "
+                               << lengths[2] << ", " << lengths[3] << " pixels long";
     }
 }
 
