@@ -15,15 +15,16 @@ uint32_t lastSearch = 0;
 // press or release it is. A pad pulled out reads released and centred, which
 // lets go of everything it held. Where events do come (the plain joystick
 // layout), they have already brought the layer to the state read here.
-void pollPad(InputLayer& layer, KeyTable& keys, int32_t screen, int32_t pad) {
+void pollPad(InputLayer& layer, KeyTable& keys, int32_t screen, int32_t pad,
+             const PadReadings& pads) {
     for (int32_t button = 0; button < PadButtonCount; ++button) {
-        const bool down = gamepadButton(pad, button);
+        const bool down = pads.button(pad, button);
         if (down != padInputHeld(layer, pad, button)) {
             padButtonEvent(layer, keys, screen, pad, button, down);
         }
     }
     for (int32_t axis = 0; axis < PadAxisCount; ++axis) {
-        padAxisEvent(layer, keys, screen, pad, axis, gamepadAxis(pad, axis));
+        padAxisEvent(layer, keys, screen, pad, axis, pads.axis(pad, axis));
     }
 }
 
@@ -42,11 +43,17 @@ void openPadsAtStart(InputLayer& layer, KeyTable& keys) {
     searchPads(layer, keys);
 }
 
-void watchGamepads(InputLayer& layer, KeyTable& keys, int32_t screen, uint32_t now) {
-    const int32_t open = gamepadsOpen();
-    for (int32_t pad = 0; pad < open && pad < MaxPads; ++pad) {
-        pollPad(layer, keys, screen, pad);
+// Every index is looked at, not only those below the number open: when the
+// first pad fails to open and the second opens, the second is still read.
+void pollGamepads(InputLayer& layer, KeyTable& keys, int32_t screen, const PadReadings& pads) {
+    for (int32_t pad = 0; pad < MaxPads; ++pad) {
+        if (pads.open(pad)) pollPad(layer, keys, screen, pad, pads);
     }
+}
+
+void watchGamepads(InputLayer& layer, KeyTable& keys, int32_t screen, uint32_t now) {
+    pollGamepads(layer, keys, screen, {gamepadOpen, gamepadButton, gamepadAxis});
+    const int32_t open = gamepadsOpen();
     if (padSearchDue(open, screen, now, lastSearch)) {
         lastSearch = now;
         searchPads(layer, keys);

@@ -10,6 +10,17 @@
 // How long the menu waits between two searches for a pad.
 constexpr uint32_t PadSearchInterval = 1000;
 
+// What the pads' part of the event pass reads of the pads: the platform's
+// own (platform/gamepads.h), or a test's.
+struct PadReadings {
+    bool (*open)(int32_t pad);
+    bool (*button)(int32_t pad, int32_t button);
+    int32_t (*axis)(int32_t pad, int32_t axis);
+};
+
+// Reads every open pad's buttons, sticks and triggers into the layer, each
+// change since the last frame as the press or release it is.
+void pollGamepads(InputLayer& layer, KeyTable& keys, int32_t screen, const PadReadings& pads);
 // Opens the pads found at start-up.
 void openPadsAtStart(InputLayer& layer, KeyTable& keys);
 // At the end of each event pass, with the screen shown and the time.

@@ -81,7 +81,11 @@ int32_t enterHighScore(HighScoreTable& table, HighScoreReplays& replays, int32_t
                    replay != nullptr ? HighScoreReplays::writeReplay(*replay) : "");
     }
     table.saveHighScores(dataPath("HiScores.dat").c_str());
-    if (replays.writeIndex(table)) {
+    // A replay goes only once an index that no longer names it is written;
+    // and not at all without the lock, whose holder may have written its
+    // game's replay and not yet the index that names it. The next save
+    // under the lock removes what is left.
+    if (replays.writeIndex(table) && lock.state() != FileLockBusy) {
         replays.removeUnkept();
     }
     return place;

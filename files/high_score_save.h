@@ -17,8 +17,9 @@ constexpr int HighScoreLockWaitMs = 5000;
 
 // Merges the table and its replays with the files, enters the score there
 // with its game's replay (null: none to keep) and writes the replay, the
-// table and the index, then removes the replays no entry keeps. The table and
-// replays in memory become the merged ones, written or not. Prints the
+// table and the index, then, once that index is written and under the lock,
+// removes the replays no entry keeps. The table and replays in memory
+// become the merged ones, written or not. Prints the
 // player's message with the entry's place in the merged table. Returns that
 // place, or -1 when the entries another game saved meanwhile leave no room.
 //

@@ -51,6 +51,8 @@ int32_t gamepadsOpen() {
     return open;
 }
 
+bool gamepadOpen(int32_t pad) { return pad >= 0 && pad < padCount && pads[pad] != nullptr; }
+
 bool gamepadButton(int32_t pad, int32_t button) {
     if (pad < 0 || pad >= padCount || pads[pad] == nullptr) return false;
     if (button >= SDL_JoystickNumButtons(pads[pad])) return false;

@@ -17,6 +17,9 @@ const char* gameControllersFor(const char* userValue);
 // maxPads; returns how many are open. Pads opened before are closed first.
 int32_t openGamepads(int32_t maxPads);
 int32_t gamepadsOpen();
+// Whether a pad of that index is open. SDL 1.2 gives each pad its index at
+// start-up, and a pad may fail to open while one after it opens.
+bool gamepadOpen(int32_t pad);
 // A pad's state as SDL saw it at its last update: a pad pulled out reads as
 // all released and centred.
 bool gamepadButton(int32_t pad, int32_t button);

@@ -92,6 +92,13 @@ TEST(Bindings, EachFileAsTheGameTakesIt) {
         {"a letter, which types itself into a name", "backspace x\n",
          {{1, "\"x\" would stand for both backspace and x on the same screen"}},
          {{Name, "x", 'x'}, {Name, "backspace", KeyBackspace}}},
+        // A digit types itself too: Return or Backspace on it would end or
+        // shorten the name where the player meant to type the digit.
+        {"a digit, which types itself into a name", "return 5\nbackspace 0\n",
+         {{1, "\"5\" would stand for both return and 5 on the same screen"},
+          {2, "\"0\" would stand for both backspace and 0 on the same screen"}},
+         {{Name, "5", '5'}, {Name, "return", KeyReturn}, {Menu, "5", '5'},
+          {Name, "0", '0'}, {Name, "backspace", KeyBackspace}}},
         {"a key that stands for another action on the same screen", "q a\n",
          {{1, "\"a\" would stand for both q and a on the same screen"}},
          {{Play, "a", KeyA}, {Play, "q", KeyQ}}},
@@ -113,6 +120,9 @@ TEST(Bindings, EachFileAsTheGameTakesIt) {
          {{Play, "q", KeyQ}, {Play, "space", KeySpace}}},
         {"an action bound twice", "q x\nq y\n", {{2, "\"q\" is already bound on line 1"}},
          {{Play, "x", KeyQ}, {Play, "y", 'y'}}},
+        {"eight inputs, the most a line may name", "up u i o p j k l pad_guide\n", {},
+         {{Play, "u", KeyUp}, {Play, "l", KeyUp}, {Play, "pad_guide", KeyUp},
+          {Play, "up", NoAction}, {Menu, "l", KeyUp}}},
         {"too many inputs", "up u i o p j k l m h\n", {{1, "more than 8 keys or pad inputs"}},
          {{Play, "up", KeyUp}, {Play, "u", 'u'}}},
         {"digits watch places on the table only", "1 pad_x\n0 pad_y\n", {},

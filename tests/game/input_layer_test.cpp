@@ -213,6 +213,44 @@ TEST(InputLayerPad, ATapBetweenTwoFramesStillFiresOnce) {
     EXPECT_FALSE(keyFires(t.keys, KeySpace));
 }
 
+// Frames as the main loop runs them: inputs, then the screen's one keyFires
+// per key, then the presses cleared. A key held by several inputs at once
+// fires once, whichever of them comes or goes while another still holds it.
+TEST(InputLayerPad, ASecondInputHoldingAHeldKeyDoesNotFireItAgain) {
+    enum Step { ArrowDown, ArrowUp, StickDown, StickUp, DpadDown, DpadUp };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;  // one frame after each
+        std::vector<int32_t> fires;  // the frames in which Up fired
+    } cases[] = {
+        {"the arrow, then the stick", {ArrowDown, StickDown, ArrowUp, StickUp}, {0}},
+        {"the stick, then the arrow", {StickDown, ArrowDown, StickUp, ArrowUp}, {0}},
+        {"the stick tipped twice while the arrow is held",
+         {ArrowDown, StickDown, StickUp, StickDown, StickUp, ArrowUp}, {0}},
+        {"three inputs, let go in another order",
+         {DpadDown, ArrowDown, StickDown, DpadUp, ArrowUp, StickUp}, {0}},
+        {"let go of all, then pressed again", {ArrowDown, StickDown, ArrowUp, StickUp, StickDown},
+         {0, 4}},
+    };
+    for (const auto& c : cases) {
+        Layer t;
+        std::vector<int32_t> fires;
+        for (size_t frame = 0; frame < c.steps.size(); ++frame) {
+            switch (c.steps[frame]) {
+            case ArrowDown: t.key(Playing, KeyUp, true); break;
+            case ArrowUp: t.key(Playing, KeyUp, false); break;
+            case StickDown: t.axis(Playing, 1, -30000, 1); break;
+            case StickUp: t.axis(Playing, 1, 0, 1); break;
+            case DpadDown: t.button(Playing, PadDpadUp, true, 0); break;
+            case DpadUp: t.button(Playing, PadDpadUp, false, 0); break;
+            }
+            if (keyFires(t.keys, KeyUp)) fires.push_back(static_cast<int32_t>(frame));
+            clearPresses(t.keys);
+        }
+        EXPECT_EQ(fires, c.fires) << c.name;
+    }
+}
+
 TEST(InputLayerPad, ASecondPressWithoutAReleaseIsIgnored) {
     Layer t;
     t.button(NameEntry, PadDpadUp, true);
@@ -232,6 +270,8 @@ TEST(InputLayerName, UpAndDownCycleTheLetterThatAddGives) {
         {2, 0, {'c'}, 'c'},
         {25, 0, {'z'}, 'z'},
         {26, 0, {'a', KeyLeftShift}, 'A'},
+        {51, 0, {'z', KeyLeftShift}, 'Z'},  // the last of each range as well
+        {61, 0, {'9'}, '9'},
         {52, 0, {'0'}, '0'},
         {0, 1, {'9'}, '9'},            // down from a wraps to the last character
         {62, 0, {'a'}, 'a'},           // and up all the way round comes back
@@ -271,16 +311,33 @@ TEST(InputLayerName, TheLetterShowsOnlyWhileThePadIsInUse) {
     EXPECT_EQ(shownPadLetter(t.layer), 'b') << "the letter chosen is kept";
 }
 
-TEST(InputLayerName, ANewScreenStartsTheChoicesAfresh) {
-    Layer t;
-    screenShown(t.layer, NameEntry);
-    t.button(NameEntry, PadDpadUp, true);
-    t.button(NameEntry, PadDpadUp, false);
-    screenShown(t.layer, NameEntry);
-    EXPECT_EQ(t.layer.letter, 1) << "the same screen keeps the letter";
-    screenShown(t.layer, HighScores);
-    screenShown(t.layer, NameEntry);
-    EXPECT_EQ(t.layer.letter, 0);
+// The letter and the table place start afresh on a screen shown anew: after
+// the table, and after watching a replay from the table.
+TEST(InputLayerChoices, ANewScreenStartsTheChoicesAfresh) {
+    const struct {
+        int32_t screen, input;     // where a choice is made, and the input making it
+        int32_t away;              // the screen shown between
+        int32_t letter, place;     // the choice made
+    } cases[] = {
+        {NameEntry, PadDpadUp, HighScores, 1, 0},
+        {HighScores, PadDpadDown, WatchingReplay, 0, 1},
+        {HighScores, PadDpadDown, MenuScreen, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << ", away to " << c.away);
+        Layer t;
+        screenShown(t.layer, c.screen);
+        t.button(c.screen, c.input, true);
+        t.button(c.screen, c.input, false);
+        screenShown(t.layer, c.screen);
+        EXPECT_EQ(t.layer.letter, c.letter) << "the same screen keeps the choice";
+        EXPECT_EQ(t.layer.place, c.place) << "the same screen keeps the choice";
+        screenShown(t.layer, c.away);
+        screenShown(t.layer, c.screen);
+        EXPECT_EQ(t.layer.letter, 0);
+        EXPECT_EQ(t.layer.place, 0);
+        EXPECT_EQ(shownPadPlace(t.layer), 0) << "the mark is back at the top";
+    }
 }
 
 TEST(InputLayerTable, UpAndDownChooseThePlaceThatAWatches) {

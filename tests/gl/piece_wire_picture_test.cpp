@@ -221,6 +221,32 @@ TEST_F(PieceWirePictureTest, RandomPiecesShowTheDocumentedPicture) {
     }
 }
 
+// A piece at its spawn place has the same matrices in every pit of one
+// depth; only the cells' size tells two such pits apart. So after a game
+// left with its piece at spawn and its wire kept, a game in a wider pit whose
+// first piece has the same shape shows that pit's wire from its first frame.
+TEST_F(PieceWirePictureTest, AWireKeptInAnotherPitIsNotLaidOverANewOne) {
+    const struct {
+        const char* name;
+        int32_t width, height;  // of the new pit; the old one is 4 x 4 x 11
+    } cases[] = {{"a wider pit", 6, 4}, {"a longer pit", 4, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.restartGame(4, 4, 11, 1, Complex);
+        placePiece(3, {}, {0, 0, 0});
+        compileGridList(g.pit);
+        for (int frame = 0; frame < 3; frame++) {  // drawn, kept, laid over
+            gltest::resetGLState();
+            resizeView(640, 480);
+            drawScene(g, gltest::assets(), drawSettled, drawPieceWire);
+        }
+        g.restartGame(c.width, c.height, 11, 1, Complex);
+        placePiece(3, {}, {0, 0, 0});
+        expectSameFrame({640, 480});
+        if (HasFailure()) return;
+    }
+}
+
 // While the piece stands still, its kept wire meets whatever each frame drew
 // under it: cubes settled above it, which hide it, beside and below it, and
 // the guide switched on and off.

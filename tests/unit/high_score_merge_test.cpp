@@ -217,6 +217,32 @@ TEST_F(HighScoreMergeTest, AFileDamagedOrReplacedSinceStartKeepsThisGamesEntries
     }
 }
 
+// The same name and score twice are two entries: with no file, or an empty
+// one, to match them against, both stay, and no row is left blank.
+TEST_F(HighScoreMergeTest, EqualEntriesStayTwiceWhenTheFileIsGoneOrDamaged) {
+    const struct {
+        const char* what;
+        const char* shell;  // run after both equal entries are saved
+    } cases[] = {
+        {"removed", "rm data/HiScores.dat data/replays/index"},
+        {"emptied, as some file systems leave it after a crash", ": > data/HiScores.dat"},
+        {"the table gone, the index kept", "rm data/HiScores.dat"},
+    };
+    const std::vector<Entry> want = {
+        {90, "bob", Mine}, {90, "bob", Mine}, {70, "amy", Mine}, {60, "mid", Start}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system("rm -rf data/*"), 0);
+        ASSERT_EQ(tableOf({{60, "mid", Start}}).saveHighScores("data/HiScores.dat"), 1);
+        RunningGame game;
+        ASSERT_EQ(game.enter({90, "bob", Mine}), 0);
+        ASSERT_EQ(game.enter({90, "bob", Mine}), 1);
+        ASSERT_EQ(system(c.shell), 0);
+        EXPECT_EQ(game.enter({70, "amy", Mine}), 2);
+        expectSaved(game.table, game.replays, want);
+    }
+}
+
 // A holder that keeps the lock past the wait is stopped or stuck: the save
 // goes ahead, merged, and says so; one killed while holding it is no holder.
 TEST_F(HighScoreMergeTest, ALockHeldPastTheWaitDoesNotStopTheSave) {
@@ -224,6 +250,8 @@ TEST_F(HighScoreMergeTest, ALockHeldPastTheWaitDoesNotStopTheSave) {
     RunningGame other;
     RunningGame mine;
     other.enter({80, "bob", Other});
+    // The holder's game wrote its replay and was stopped before its index.
+    const std::string held = HighScoreReplays::writeReplay(replayOf(Other, 95));
     std::string printed;
     {
         LockHolder stuck("data/HiScores.lock");
@@ -231,7 +259,9 @@ TEST_F(HighScoreMergeTest, ALockHeldPastTheWaitDoesNotStopTheSave) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(mine.enter({90, "amy", Mine}, 50), 0);
         printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(replaysOnDisk().count(held), 1u) << "a save without the lock removed a replay";
     }
+    ASSERT_EQ(unlink(("data/replays/" + held).c_str()), 0);
     EXPECT_NE(printed.find("High Scores file still locked by another game, saving without the lock\n"),
               std::string::npos) << printed;
     expectSaved(mine.table, mine.replays, {{90, "amy", Mine}, {80, "bob", Other}});

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "files/high_score_save.h"
 #include "files/high_scores.h"
 #include "files/replay_file.h"
+#include "unit/full_disk.h"
 #include "unit/replay_fixture.h"
 #include "unit/scratch_dir.h"
 
@@ -71,6 +76,49 @@ TEST_F(HighScoreReplaysTest, AnEntryWithoutAReplayShowsNone) {
     enter(table, replays, 400, "new", 7);
     EXPECT_EQ(replays.pathOf(0), "");
     EXPECT_EQ(idAt(replays, 1), 7u);
+}
+
+// A replay is removed only once an index that no longer names it is
+// written: when the index cannot be written, the one on disk may still name
+// the replays of the table on disk, and every one of them stays.
+TEST_F(HighScoreReplaysTest, NoReplayIsRemovedWhenTheIndexCannotBeWritten) {
+    const struct {
+        const char* what;
+        std::function<void(const std::function<void()>&)> around;  // runs the save
+        bool indexStays;  // the old table and index are still on disk
+    } cases[] = {
+        {"a full disk", [](const std::function<void()>& save) { printedOnFullDisk(1, save); },
+         true},
+        {"the index replaced by a directory",
+         [](const std::function<void()>& save) {
+             ASSERT_EQ(system("rm data/replays/index && mkdir data/replays/index"), 0);
+             save();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system("rm -rf data/*"), 0);
+        HighScoreTable table;
+        HighScoreReplays replays;
+        for (int32_t n = 1; n <= 10; ++n) enter(table, replays, n * 10, "p", static_cast<uint32_t>(n));
+        const std::vector<std::string> before = replayFiles();
+        ASSERT_EQ(before.size(), 10u);
+        // 200 pushes 10 out of the table the save means to write.
+        c.around([&] { enter(table, replays, 200, "top", 20); });
+        for (const std::string& name : before) {
+            EXPECT_EQ(access(("data/replays/" + name).c_str(), F_OK), 0) << name << " was removed";
+        }
+        if (!c.indexStays) continue;
+        // As a game starting now sees it: each entry with its own replay.
+        HighScoreTable reread;
+        reread.loadHighScores("data/HiScores.dat");
+        HighScoreReplays linked;
+        linked.loadIndex(reread);
+        for (int32_t place = 0; place < 10; ++place) {
+            EXPECT_EQ(idAt(linked, place), static_cast<uint32_t>(10 - place)) << "place " << place;
+        }
+    }
 }
 
 TEST(HighScoreIndex, EqualEntriesAndStaleIndexesLinkNoReplayToAnotherEntry) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/high_scores.h"
+#include "game/input_layer.h"
 #include "game/screen_state.h"
 #include "screens/name_entry.h"
 #include "unit/scratch_dir.h"
@@ -127,6 +128,30 @@ TEST_F(NameEntryTest, AnEmptyNameIsEntered) {
               "Well done , Your score of 120 is number 0 on the High Score list\n");
     EXPECT_EQ(table.scores[0], 120);
     EXPECT_STREQ(table.names[0], "");
+}
+
+// The pad spells through the input layer: up steps the letter on, A adds
+// it, one frame each. The last character of each range (z, Z, 9) comes out
+// as it was chosen.
+TEST_F(NameEntryTest, ThePadSpellsTheLastCharacterOfEachRange) {
+    InputLayer layer;
+    int32_t chosen = 0;  // the pad's letter, as the steps have moved it
+    auto padFrame = [&](int32_t button) {
+        padButtonEvent(layer, keys, screen, 0, button, true);
+        nameEntryInput(entry, keys, table, score, screen);
+        clearPresses(keys);
+        padButtonEvent(layer, keys, screen, 0, button, false);
+        nameEntryInput(entry, keys, table, score, screen);
+        clearPresses(keys);
+    };
+    for (const char wanted : std::string("zZ9a")) {
+        while (padLetters[chosen] != wanted) {
+            padFrame(PadDpadUp);
+            chosen = (chosen + 1) % padLetterCount;
+        }
+        padFrame(PadA);
+    }
+    EXPECT_EQ(name(), "zZ9a");
 }
 
 }  // namespace

@@ -76,6 +76,79 @@ TEST_F(PadEventPass, TheSameButtonMeansWhatTheScreenSays) {
     }
 }
 
+// The pads as a test sets them, read by the pads' part of the event pass in
+// place of SDL's: which are open, and each one's buttons and axes.
+struct FakePads {
+    static bool open[MaxPads];
+    static bool buttons[MaxPads][PadButtonCount];
+    static int32_t axes[MaxPads][PadAxisCount];
+    static void reset() {
+        for (int32_t pad = 0; pad < MaxPads; ++pad) {
+            open[pad] = false;
+            for (bool& b : buttons[pad]) b = false;
+            for (int32_t& a : axes[pad]) a = 0;
+        }
+    }
+    static bool isOpen(int32_t pad) { return open[pad]; }
+    static bool button(int32_t pad, int32_t b) { return buttons[pad][b]; }
+    static int32_t axis(int32_t pad, int32_t a) { return axes[pad][a]; }
+    static PadReadings readings() { return {isOpen, button, axis}; }
+};
+bool FakePads::open[MaxPads];
+bool FakePads::buttons[MaxPads][PadButtonCount];
+int32_t FakePads::axes[MaxPads][PadAxisCount];
+
+class PadPolling : public ::testing::Test {
+protected:
+    void SetUp() override { FakePads::reset(); }
+    void poll(int32_t screen) { pollGamepads(layer, keys, screen, FakePads::readings()); }
+    InputLayer layer;
+    KeyTable keys;
+};
+
+// Every button index, the last one too, is read down and up again, each
+// pad that is open whatever its index: pad 0 may fail to open while pad 1
+// opens.
+TEST_F(PadPolling, EveryButtonOfEveryOpenPadIsRead) {
+    for (const int32_t pad : {0, 1, MaxPads - 1}) {
+        FakePads::reset();
+        FakePads::open[pad] = true;
+        for (int32_t b = 0; b < PadButtonCount; ++b) {
+            FakePads::buttons[pad][b] = true;
+            poll(Playing);
+            EXPECT_TRUE(padInputHeld(layer, pad, b)) << "pad " << pad << " button " << b;
+            FakePads::buttons[pad][b] = false;
+            poll(Playing);
+            EXPECT_FALSE(padInputHeld(layer, pad, b)) << "released: pad " << pad << " button " << b;
+        }
+    }
+    FakePads::reset();
+    FakePads::buttons[2][PadA] = true;  // a pad that is not open reads as nothing
+    poll(Playing);
+    EXPECT_FALSE(padInputHeld(layer, 2, PadA));
+}
+
+// A stick or trigger is passed on at every frame, back at the centre too:
+// that is what lets go of the key it held.
+TEST_F(PadPolling, AStickBackAtTheCentreLetsGo) {
+    FakePads::open[1] = true;
+    const struct {
+        int32_t axis, value;
+        int32_t key;  // held in play while the axis is pushed
+    } cases[] = {
+        {0, -30000, KeyLeft}, {0, 30000, KeyRight}, {1, -30000, KeyUp}, {1, 30000, KeyDown},
+        {4, 30000, KeyE}, {5, 30000, KeyD},
+    };
+    for (const auto& c : cases) {
+        FakePads::axes[1][c.axis] = c.value;
+        poll(Playing);
+        EXPECT_EQ(keys.down[c.key], 1) << "axis " << c.axis << " at " << c.value;
+        FakePads::axes[1][c.axis] = 0;
+        poll(Playing);
+        EXPECT_EQ(keys.down[c.key], 0) << "axis " << c.axis << " back at 0";
+    }
+}
+
 TEST(GameControllers, TheLayoutIsAskedForUnlessThePlayerChose) {
     EXPECT_STREQ(gameControllersFor(nullptr), "1");
     EXPECT_EQ(gameControllersFor("0"), nullptr);
