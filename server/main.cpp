@@ -52,7 +52,7 @@ int serve(const ServerOptions& options) {
     limits.proofTime = std::chrono::milliseconds(options.proofMilliseconds);
     SubmissionDesk desk(store, clock, limits);
     RateLimit rate(options.ratePerMinute);
-    WorldServices world{store, clock, desk, rate, options.daily};
+    WorldServices world{store, clock, desk, rate, options.daily, options.maxBytes};
 
     httplib::Server server;
     configure(server, options);

@@ -139,6 +139,17 @@ std::string page(const httplib::Request& req, WorldServices& world) {
     return worldPage(content);
 }
 
+uint64_t announcedLength(const httplib::Request& req) {
+    if (!req.has_header("Content-Length")) return 0;
+    const std::string text = req.get_header_value("Content-Length");
+    uint64_t length = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        length = length > UINT64_MAX / 10 - 10 ? UINT64_MAX : length * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return length;
+}
+
 // Fills the body of any refusal that has none, cpp-httplib's own included
 // (a request it could not read, a body over the limit, an unknown path).
 httplib::Server::HandlerResponse fillRefusal(const httplib::Request&, httplib::Response& res) {
@@ -166,14 +177,36 @@ void addWorldRoutes(httplib::Server& server, WorldServices& world) {
     server.Get("/v1/daily", [&world](const httplib::Request&, httplib::Response& res) {
         answerWith(res, daily(world));
     });
-    server.Post("/v1/scores", [&world](const httplib::Request& req, httplib::Response& res) {
+    server.Post("/v1/scores", [&world](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& content) {
+        // Read here, so that a body of chunks stops at the limit too: the
+        // library bounds only a body that announces its length.
+        std::string body;
+        bool tooLarge = false;
+        const bool whole = content([&](const char* data, size_t size) {
+            tooLarge = body.size() + size > world.maxBytes;
+            if (!tooLarge) body.append(data, size);
+            return !tooLarge;
+        });
+        // A length announced over the limit is refused unread.
+        tooLarge = tooLarge || announcedLength(req) > world.maxBytes;
+        if (!whole || tooLarge) {
+            if (!tooLarge) {
+                answerWith(res, refusal(400, "bad-request", "The body did not arrive whole."));
+                res.set_header("Connection", "close");
+                return;
+            }
+            answerWith(res, refusal(413, "too-large", "The replay is larger than this server takes."));
+            res.set_header("Connection", "close");
+            return;
+        }
         if (!world.rate.allow(req.remote_addr)) {
             answerWith(res, refusal(429, "too-many",
                                     "This address has sent more than the server takes; try later."));
             return;
         }
         const std::string name = req.get_param_value("name");
-        answerWith(res, world.desk.submit(req.body, req.has_param("name") ? &name : nullptr));
+        answerWith(res, world.desk.submit(body, req.has_param("name") ? &name : nullptr));
     });
     server.Get("/v1/scores", [&world](const httplib::Request& req, httplib::Response& res) {
         answerWith(res, scores(req, world));
@@ -189,6 +222,18 @@ void addWorldRoutes(httplib::Server& server, WorldServices& world) {
     });
     server.Get("/", [&world](const httplib::Request& req, httplib::Response& res) {
         res.set_content(page(req, world), "text/html; charset=utf-8");
+    });
+    // No other path takes a body: refused before a byte of it is read.
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const bool hasBody = req.has_header("Transfer-Encoding") ||
+                             (req.has_header("Content-Length") &&
+                              req.get_header_value("Content-Length") != "0");
+        if (!hasBody || (req.method == "POST" && req.path == "/v1/scores")) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        answerWith(res, refusal(400, "bad-request", "Only a submission has a body."));
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
     });
     server.set_error_handler(httplib::Server::HandlerWithResponse(fillRefusal));
     server.set_exception_handler(

@@ -15,6 +15,7 @@ struct WorldServices {
     SubmissionDesk& desk;
     RateLimit& rate;
     WorldPit daily;  // the settings of a day drawn from now on
+    size_t maxBytes;  // the largest submission read
 };
 
 void addWorldRoutes(httplib::Server& server, WorldServices& world);
