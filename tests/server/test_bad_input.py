@@ -121,13 +121,18 @@ class BadInputTest(unittest.TestCase):
                 self.assertIn(status_of(response), (None, 413), response[:200])
 
     def test_a_client_sending_a_byte_a_second_is_closed_at_the_connection_limit(self):
-        game = bot_game(self.day, style=7)
+        # Each byte comes well within the read timeout, so only the limit on
+        # a connection's life can end it.
+        server = WorldServer(today="2030-05-01", args=[
+            "--read-timeout", "5", "--connection-timeout", "3", "--threads", "2"])
+        self.addCleanup(server.__exit__, None, None, None)
+        game = bot_game(server.json("GET", "/v1/daily")[1], style=7)
         request = (b"POST /v1/scores?name=Slow HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n"
                    % len(game)) + game
-        with ServedMeanwhile(self.server):
+        with ServedMeanwhile(server):
             started = time.monotonic()
             closed = False
-            with self.server.raw_socket() as sock:
+            with server.raw_socket() as sock:
                 # A byte, then a second's wait that ends at once when the
                 # server closes; bounded by the request's length.
                 for i in range(len(request)):
