@@ -221,6 +221,11 @@ void addWorldRoutes(httplib::Server& server, WorldServices& world) {
         res.set_content(bytes, "application/octet-stream");
     });
     server.Get("/", [&world](const httplib::Request& req, httplib::Response& res) {
+        // The page needs no script and allows none: a name that slipped
+        // past every check still could not run.
+        res.set_header("Content-Security-Policy",
+                       "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; "
+                       "form-action 'none'");
         res.set_content(page(req, world), "text/html; charset=utf-8");
     });
     // No other path takes a body: refused before a byte of it is read.
