@@ -4,7 +4,7 @@ and 32 concurrent clients. Prints submissions stored a second, p50 and p99
 latency, the server's peak memory, and the ceiling: the same games proved by
 `cubewell --verify` in one process.
 
-    python3 bench/world_bench.py BUILD_DIR [GAMES_PER_CASE]
+    python3 bench/world_bench.py BUILD_DIR [GAMES_PER_CASE [full|normal]]
 
 scripts/bench.sh server runs it on the release build."""
 
@@ -20,6 +20,7 @@ import time
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PER_CASE = int(sys.argv[2]) if len(sys.argv) > 2 else 640
+SYNC = sys.argv[3] if len(sys.argv) > 3 else "full"
 SERVER = os.path.join(BUILD, "server", "cubewell-server")
 BOT = os.path.join(BUILD, "tests", "world_bot")
 GAME = os.path.join(BUILD, "cubewell")
@@ -30,7 +31,7 @@ def start_server(folder):
     log = open(os.path.join(folder, "server.log"), "wb")
     process = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0", "--db",
                                 os.path.join(folder, "world.db"), "--rate", "0",
-                                "--threads", "40"], stderr=log, cwd=folder)
+                                "--threads", "40", "--sync", SYNC], stderr=log, cwd=folder)
     end = time.monotonic() + 30
     while time.monotonic() < end:
         with open(log.name, "rb") as f:

@@ -31,10 +31,16 @@ sigset_t stopSignals() {
 void configure(httplib::Server& server, const ServerOptions& options) {
     const size_t threads = options.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Headers and body leave as separate writes: without this, Nagle and the
+    // client's delayed ACK hold every answer some 40 ms.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(options.maxBytes);
     server.set_read_timeout(static_cast<time_t>(options.readSeconds), 0);
     server.set_write_timeout(static_cast<time_t>(options.readSeconds), 0);
     server.set_keep_alive_timeout(static_cast<time_t>(options.readSeconds));
+    // The library listens with a backlog of 5: fewer new connections, fewer
+    // refused at a burst. The reaper still bounds a connection's life.
+    server.set_keep_alive_max_count(1000);
 }
 
 int serve(const ServerOptions& options) {
@@ -45,7 +51,7 @@ int serve(const ServerOptions& options) {
     signal(SIGPIPE, SIG_IGN);
 
     WorldClock clock;
-    WorldStore store(options.db);
+    WorldStore store(options.db, options.syncFull);
     SubmissionLimits limits;
     limits.maxBytes = options.maxBytes;
     limits.maxPlayTime = static_cast<uint64_t>(options.maxGameMinutes) * 60 * 1000;

@@ -91,6 +91,13 @@ const std::vector<Option>& optionTable() {
          number(&ServerOptions::readSeconds, 1, 3600)},
         {"--threads", "N", "worker threads, each serving one connection at a time (8)",
          number(&ServerOptions::threads, 1, 1024)},
+        {"--sync", "full|normal",
+         "full: every commit reaches the disk before its answer; normal: survives the "
+         "server's end, not the machine's (full)",
+         [](const char* t, ServerOptions& o) {
+             o.syncFull = std::strcmp(t, "full") == 0;
+             return o.syncFull || std::strcmp(t, "normal") == 0;
+         }},
         {"--width", "W", "the daily pit's width, 3 to 7 (4)", setting(&WorldPit::width, widthLimits)},
         {"--height", "H", "the daily pit's height, 3 to 7 (4)",
          setting(&WorldPit::height, heightLimits)},

@@ -19,6 +19,8 @@ struct ServerOptions {
     uint32_t readSeconds = 5;
     uint32_t threads = 8;
     WorldPit daily;
+    // SQLite's synchronous setting: FULL syncs every commit to the disk.
+    bool syncFull = true;
     bool help = false;
 };
 

@@ -124,11 +124,13 @@ struct WorldStore::Pending {
     std::promise<StoredEntry> done;
 };
 
-WorldStore::WorldStore(const std::string& path) : path(path), writer(openDatabase(path)) {
+WorldStore::WorldStore(const std::string& path, bool syncFull)
+    : path(path), writer(openDatabase(path)) {
     try {
         runOnce(writer, "PRAGMA journal_mode = WAL");
-        // Every commit reaches the disk before its entries are acknowledged.
-        runOnce(writer, "PRAGMA synchronous = FULL");
+        // FULL: every commit reaches the disk before its entries are
+        // acknowledged. NORMAL: the WAL is synced only at checkpoints.
+        runOnce(writer, syncFull ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
         for (const char* sql : schema) runOnce(writer, sql);
         writeStatements = std::make_unique<WriteStatements>(writer);
     } catch (...) {

@@ -53,7 +53,9 @@ struct StoredEntry {
 class WorldStore {
 public:
     // Opens or creates the database; throws std::runtime_error when it cannot.
-    explicit WorldStore(const std::string& path);
+    // syncFull: every commit reaches the disk before store() returns;
+    // without it a commit survives the process's end but not the machine's.
+    explicit WorldStore(const std::string& path, bool syncFull = true);
     ~WorldStore();
     WorldStore(const WorldStore&) = delete;
     WorldStore& operator=(const WorldStore&) = delete;
