@@ -1,6 +1,7 @@
 #include "server/connection_reaper.h"
 
 #include <dirent.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -29,7 +30,42 @@ bool isConnection(int fd, ino_t& inode) {
     return true;
 }
 
+// The numeric address and port of a socket's peer.
+bool peerOf(int fd, std::string& address, int& port) {
+    sockaddr_storage peer;
+    socklen_t size = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+    char host[NI_MAXHOST];
+    char service[NI_MAXSERV];
+    if (getnameinfo(reinterpret_cast<sockaddr*>(&peer), size, host, sizeof host, service,
+                    sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+        return false;
+    }
+    address = host;
+    port = std::atoi(service);
+    return true;
+}
+
 }  // namespace
+
+void stopReading(const std::string& peerAddress, int peerPort) {
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr) return;
+    while (dirent* item = readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(item->d_name, &end, 10);
+        ino_t inode = 0;
+        std::string address;
+        int port = 0;
+        if (*end != '\0' || end == item->d_name || fd == dirfd(fds) ||
+            !isConnection(static_cast<int>(fd), inode) ||
+            !peerOf(static_cast<int>(fd), address, port)) {
+            continue;
+        }
+        if (address == peerAddress && port == peerPort) shutdown(static_cast<int>(fd), SHUT_RD);
+    }
+    closedir(fds);
+}
 
 ConnectionReaper::ConnectionReaper(std::chrono::milliseconds limit)
     : limit(limit), thread([this] { loop(); }) {}

@@ -12,7 +12,15 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+
+// Reads no more from the connection of this peer: the answer being made still
+// goes out, and then the worker finds the end of the stream and closes it.
+// For a request refused with its body unread, whose rest would otherwise be
+// read as requests of their own. cpp-httplib hands handlers no socket, so
+// the socket is found by its peer.
+void stopReading(const std::string& peerAddress, int peerPort);
 
 class ConnectionReaper {
 public:

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "game/setting_limits.h"
+#include "server/connection_reaper.h"
 #include "server/replay_id.h"
 #include "server/world_page.h"
 
@@ -198,6 +199,8 @@ void addWorldRoutes(httplib::Server& server, WorldServices& world) {
             }
             answerWith(res, refusal(413, "too-large", "The replay is larger than this server takes."));
             res.set_header("Connection", "close");
+            // A body of chunks has no end the library would skip to.
+            if (req.has_header("Transfer-Encoding")) stopReading(req.remote_addr, req.remote_port);
             return;
         }
         if (!world.rate.allow(req.remote_addr)) {
@@ -238,6 +241,7 @@ void addWorldRoutes(httplib::Server& server, WorldServices& world) {
         }
         answerWith(res, refusal(400, "bad-request", "Only a submission has a body."));
         res.set_header("Connection", "close");
+        if (req.has_header("Transfer-Encoding")) stopReading(req.remote_addr, req.remote_port);
         return httplib::Server::HandlerResponse::Handled;
     });
     server.set_error_handler(httplib::Server::HandlerWithResponse(fillRefusal));
