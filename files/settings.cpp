@@ -7,11 +7,11 @@
 #include "game/setting_limits.h"
 
 void Settings::initSettings(Game& game) {
-    width = 4;
-    height = 4;
-    depth = 11;
-    level = 3;
-    blockSet = Flat;
+    width = defaultWidth;
+    height = defaultHeight;
+    depth = defaultDepth;
+    level = defaultLevel;
+    blockSet = defaultBlockSet;
     minWidth = widthLimits.low;
     minHeight = heightLimits.low;
     minDepth = depthLimits.low;

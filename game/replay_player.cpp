@@ -54,7 +54,12 @@ bool ReplayPlayer::playStep() {
 
 // The game must end at its last step, not before and not after: a replay
 // that ends early or goes on is not the game it claims to be.
-ReplayCheck checkReplay(const Replay& replay) {
+ReplayCheck checkReplay(const Replay& replay) { return checkReplay(replay, nullptr); }
+
+ReplayCheck checkReplay(const Replay& replay, const std::function<bool()>& goOn) {
+    // Often enough to stop within a millisecond or so, seldom enough to cost
+    // nothing beside the steps.
+    constexpr size_t askEvery = 4096;
     QuietHost host(replay.entered != 0);
     ReplayPlayer player(replay, host);
     ReplayCheck check;
@@ -63,6 +68,10 @@ ReplayCheck checkReplay(const Replay& replay) {
         if (player.game.inProgress == 0) {
             check.endStep = played;
             break;
+        }
+        if (goOn && played % askEvery == askEvery - 1 && !goOn()) {
+            check.stopped = true;
+            return check;
         }
     }
     check.score = player.game.score;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "game/game.h"
 #include "game/game_host.h"
@@ -50,6 +51,11 @@ struct ReplayCheck {
     // The step at which the game ended, or the step count when it went on.
     size_t endStep = 0;
     bool matches = false;
+    // The caller's goOn said stop before the game was played out.
+    bool stopped = false;
 };
 
 ReplayCheck checkReplay(const Replay& replay);
+// The same, asking goOn now and then whether to go on: a program that proves
+// replays sent by strangers bounds the time one may take.
+ReplayCheck checkReplay(const Replay& replay, const std::function<bool()>& goOn);

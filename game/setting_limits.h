@@ -18,3 +18,11 @@ constexpr SettingLimits heightLimits{3, 7};
 constexpr SettingLimits depthLimits{6, 18};
 constexpr SettingLimits levelLimits{0, 9};
 constexpr SettingLimits blockSetLimits{Flat, Complex};
+
+// What the menu holds before its settings file is read, and so what a new
+// player's first game is played with.
+constexpr int32_t defaultWidth = 4;
+constexpr int32_t defaultHeight = 4;
+constexpr int32_t defaultDepth = 11;
+constexpr int32_t defaultLevel = 3;
+constexpr int32_t defaultBlockSet = Flat;

@@ -3,13 +3,12 @@
 #include <cstdint>
 
 #include "game/key_table.h"
+#include "game/player_name.h"
 #include "render/draw_assets.h"
 
 struct HighScoreTable;
 struct HighScoreReplays;
 struct Replay;
-
-constexpr int32_t MaxNameLength = 12;
 
 struct NameInput {
     char nameBuffer[15] = {};  // at most 12 characters, so always zero-terminated

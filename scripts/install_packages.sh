@@ -11,19 +11,24 @@ set -eu
 
 # The compiler and build tools, the libraries the game links, and the ones
 # sdl12-compat opens at run time (libGL, a GLX implementation, Mesa's
-# drivers), which no build step asks for.
+# drivers), which no build step asks for; and what the world table's server
+# links: HTTP, SQLite, JSON and libcrypto's SHA-256.
 PLAY="cmake g++ make pkg-config
   libsdl1.2-compat-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libx11-dev
-  libgl1 libglx-mesa0 libgl1-mesa-dri"
+  libgl1 libglx-mesa0 libgl1-mesa-dri
+  libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libssl-dev"
 
 # The test frameworks, clang and its fuzzing runtime, the headless X server
 # and its tools, and the checkers the package tests run (lintian, the desktop
 # entry, manual page and AppStream validators, hardening-check), and
-# libfaketime, which holds the clock still for the screenshots of the docs.
+# libfaketime, which holds the clock still for the screenshots of the docs;
+# for the server, the sqlite3 shell, systemd-analyze for its unit, and the
+# browser that loads its page.
 TEST="libgtest-dev libbenchmark-dev clang libclang-rt-dev|libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick python3 libfaketime
   dpkg-dev file lintian desktop-file-utils mandoc groff-base appstream
-  hardening-check|devscripts"
+  hardening-check|devscripts
+  sqlite3 systemd chromium"
 
 case ${1:-test} in
 play) wanted=$PLAY ;;

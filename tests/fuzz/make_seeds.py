@@ -165,7 +165,36 @@ def replays():
                  block_set=3))
 
 
+def submission(name, replay_bytes):
+    """A world submission: the name's length, the name, the replay."""
+    name = name.encode("latin-1") if isinstance(name, str) else name
+    return bytes([len(name)]) + name + replay_bytes
+
+
+def world_submissions():
+    # Real games the program recorded, which the rules prove.
+    recorded = os.path.join(HERE, "..", "replays")
+    with open(os.path.join(recorded, "flat_3x3x6_level5.cwr"), "rb") as f:
+        flat = f.read()
+    with open(os.path.join(recorded, "simple_5x4x8_level2.cwr"), "rb") as f:
+        simple = f.read()
+    write("world_submission", "seeds", "flat_3x3x6_by_Ann", submission("Ann", flat))
+    write("world_submission", "seeds", "simple_5x4x8_by_a12", submission("Zed999ZZZ9a1", simple))
+    forged = flat[:14] + bytes([(flat[14] + 1) % 256]) + flat[15:]
+    write("world_submission", "seeds", "forged_score", submission("Ann", forged))
+    write("world_submission", "seeds", "markup_name", submission("<b>x</b>", flat))
+    write("world_submission", "seeds", "empty_name", submission("", flat))
+    write("world_submission", "seeds", "not_a_replay", submission("Ann", b"PNG\r\n"))
+    # Bytes that are no UTF-8 in the name: refused, and the answer still
+    # makes JSON.
+    write("world_submission", "regressions", "latin1_name",
+          submission(b"J\xfcrgen\xff", flat))
+    write("world_submission", "regressions", "sql_name",
+          submission("x';DROP TABLE entries;--", flat))
+
+
 if __name__ == "__main__":
     pictures()
     data_files()
     replays()
+    world_submissions()

@@ -1,0 +1,128 @@
+"""The world server's benchmark: the real server on loopback, sent real
+submissions of games of the day (the drop bot's, each stored once) by 1, 8
+and 32 concurrent clients. Prints submissions stored a second, p50 and p99
+latency, the server's peak memory, and the ceiling: the same games proved by
+`cubewell --verify` in one process.
+
+    python3 bench/world_bench.py BUILD_DIR [GAMES_PER_CASE [full|normal]]
+
+scripts/bench.sh server runs it on the release build."""
+
+import http.client
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+PER_CASE = int(sys.argv[2]) if len(sys.argv) > 2 else 640
+SYNC = sys.argv[3] if len(sys.argv) > 3 else "full"
+SERVER = os.path.join(BUILD, "server", "cubewell-server")
+BOT = os.path.join(BUILD, "tests", "world_bot")
+GAME = os.path.join(BUILD, "cubewell")
+CLIENTS = (1, 8, 32)
+
+
+def start_server(folder):
+    log = open(os.path.join(folder, "server.log"), "wb")
+    process = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0", "--db",
+                                os.path.join(folder, "world.db"), "--rate", "0",
+                                "--threads", "40", "--sync", SYNC], stderr=log, cwd=folder)
+    end = time.monotonic() + 30
+    while time.monotonic() < end:
+        with open(log.name, "rb") as f:
+            found = re.search(rb"listening on 127\.0\.0\.1:(\d+)", f.read())
+        if found:
+            return process, int(found.group(1))
+        time.sleep(0.01)
+    raise SystemExit("the server did not start")
+
+
+def make_games(folder, day, count, first):
+    games = []
+    for style in range(first, first + count):
+        path = os.path.join(folder, "g%d.cwr" % style)
+        subprocess.run([BOT, "game", str(day["width"]), str(day["height"]), str(day["depth"]),
+                        str(day["level"]), day["set"], str(day["seed"]), str(style), path],
+                       check=True, stdout=subprocess.DEVNULL)
+        games.append(path)
+    return games
+
+
+def run_clients(port, paths, clients):
+    latencies = []
+    lock = threading.Lock()
+    failures = []
+
+    def client(index):
+        conn = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        mine = []
+        for path in paths[index::clients]:
+            with open(path, "rb") as f:
+                body = f.read()
+            started = time.perf_counter()
+            conn.request("POST", "/v1/scores?name=Bench", body=body,
+                         headers={"Content-Type": "application/octet-stream"})
+            response = conn.getresponse()
+            response.read()
+            mine.append(time.perf_counter() - started)
+            if response.status != 201:
+                failures.append(response.status)
+        conn.close()
+        with lock:
+            latencies.extend(mine)
+
+    threads = [threading.Thread(target=client, args=(i,)) for i in range(clients)]
+    started = time.perf_counter()
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    elapsed = time.perf_counter() - started
+    latencies.sort()
+    return (len(latencies) / elapsed, latencies[len(latencies) // 2],
+            latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))], failures)
+
+
+def peak_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def main():
+    folder = tempfile.TemporaryDirectory(prefix="cubewell-world-bench-")
+    process, port = start_server(folder.name)
+    try:
+        conn = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+        conn.request("GET", "/v1/daily")
+        day = json.loads(conn.getresponse().read())
+        conn.close()
+        all_games = []
+        print("clients  stored/s   p50 ms   p99 ms")
+        for n, clients in enumerate(CLIENTS):
+            games = make_games(folder.name, day, PER_CASE, 1 + n * PER_CASE)
+            all_games += games
+            rate, p50, p99, failures = run_clients(port, games, clients)
+            print("%7d  %8.0f  %7.1f  %7.1f%s" % (clients, rate, p50 * 1000, p99 * 1000,
+                                                  "  (%d not stored)" % len(failures)
+                                                  if failures else ""))
+        print("server peak memory: %.1f MiB" % (peak_kib(process.pid) / 1024))
+    finally:
+        process.terminate()
+        process.wait()
+    started = time.perf_counter()
+    subprocess.run([GAME, "--verify"] + all_games, stdout=subprocess.DEVNULL, check=True)
+    elapsed = time.perf_counter() - started
+    print("--verify ceiling: %.0f games/s (%d games in one process)"
+          % (len(all_games) / elapsed, len(all_games)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,23 @@
+// The world table as a web page: plain HTML and CSS that any browser reads
+// without a script. Every name and value from the store is escaped.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "server/world_store.h"
+
+struct PageTable {
+    std::string title;
+    std::vector<TableEntry> entries;
+};
+
+struct WorldPageContent {
+    std::vector<PageTable> days;  // today first, then the days before
+    PageTable setup;
+    std::vector<WorldPit> otherSetups;
+};
+
+// &, <, >, " and ' as entities.
+std::string escapeHtml(const std::string& text);
+std::string setupTitle(const WorldPit& pit);
+std::string worldPage(const WorldPageContent& content);

@@ -1,0 +1,381 @@
+// The store's tables, its readers and its one writer.
+#include "server/world_store.h"
+
+#include <sys/random.h>
+
+#include <ctime>
+#include <future>
+#include <stdexcept>
+
+#include "server/sqlite_statement.h"
+
+namespace {
+
+const char* const schema[] = {
+    "CREATE TABLE IF NOT EXISTS days (date TEXT PRIMARY KEY, seed INTEGER NOT NULL, "
+    "width INTEGER NOT NULL, height INTEGER NOT NULL, depth INTEGER NOT NULL, "
+    "level INTEGER NOT NULL, block_set INTEGER NOT NULL)",
+    // n orders entries as stored: of equal scores, the first stored stands above.
+    "CREATE TABLE IF NOT EXISTS entries (n INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "replay TEXT NOT NULL UNIQUE, name TEXT NOT NULL, score INTEGER NOT NULL, date TEXT, "
+    "width INTEGER NOT NULL, height INTEGER NOT NULL, depth INTEGER NOT NULL, "
+    "level INTEGER NOT NULL, block_set INTEGER NOT NULL, stored_at INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS replays (replay TEXT PRIMARY KEY, bytes BLOB NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS entries_by_day ON entries (date, score DESC, n) "
+    "WHERE date IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS entries_by_setup ON entries "
+    "(width, height, depth, level, block_set, score DESC, n) WHERE date IS NULL",
+};
+
+sqlite3* openDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string why = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+void runOnce(sqlite3* db, const char* sql) { SqliteStatement(db, sql).run(); }
+
+uint32_t systemRandom() {
+    uint32_t value = 0;
+    char* at = reinterpret_cast<char*>(&value);
+    size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t n = getrandom(at + got, sizeof value - got, 0);
+        if (n < 0) throw std::runtime_error("the system's random source failed");
+        got += static_cast<size_t>(n);
+    }
+    return value;
+}
+
+const char* const daySql =
+    "SELECT seed, width, height, depth, level, block_set FROM days WHERE date = ?1";
+const char* const entrySql =
+    "SELECT n, score, date, width, height, depth, level, block_set FROM entries "
+    "WHERE replay = ?1";
+const char* const dayTableSql =
+    "SELECT name, score, replay FROM entries WHERE date = ?1 ORDER BY score DESC, n LIMIT ?2";
+const char* const setupTableSql =
+    "SELECT name, score, replay FROM entries WHERE date IS NULL AND width = ?1 AND "
+    "height = ?2 AND depth = ?3 AND level = ?4 AND block_set = ?5 "
+    "ORDER BY score DESC, n LIMIT ?6";
+const char* const setupsSql =
+    "SELECT DISTINCT width, height, depth, level, block_set FROM entries WHERE date IS NULL "
+    "ORDER BY width, height, depth, level, block_set";
+const char* const bytesSql = "SELECT bytes FROM replays WHERE replay = ?1";
+const char* const dayPlaceSql =
+    "SELECT COUNT(*) FROM entries WHERE date = ?1 AND (score > ?2 OR (score = ?2 AND n < ?3))";
+const char* const setupPlaceSql =
+    "SELECT COUNT(*) FROM entries WHERE date IS NULL AND width = ?4 AND height = ?5 AND "
+    "depth = ?6 AND level = ?7 AND block_set = ?8 AND (score > ?2 OR (score = ?2 AND n < ?3))";
+
+}  // namespace
+
+// A connection's reading statements. A reader of its own per thread at a
+// time (WAL lets them read while the writer commits); the writer has one on
+// its connection for the reads inside its transaction.
+struct WorldStore::Reader {
+    Reader(sqlite3* handle, bool owned)
+        : db{handle, owned},
+          day(handle, daySql),
+          entry(handle, entrySql),
+          dayTable(handle, dayTableSql),
+          setupTable(handle, setupTableSql),
+          setups(handle, setupsSql),
+          bytes(handle, bytesSql),
+          dayPlace(handle, dayPlaceSql),
+          setupPlace(handle, setupPlaceSql) {}
+
+    // Declared first, so it closes after the statements are finalized.
+    struct Connection {
+        sqlite3* handle;
+        bool owned;
+        ~Connection() {
+            if (owned) sqlite3_close(handle);
+        }
+    } db;
+    SqliteStatement day, entry, dayTable, setupTable, setups, bytes, dayPlace, setupPlace;
+};
+
+struct WorldStore::WriteStatements {
+    explicit WriteStatements(sqlite3* writer)
+        : reads(writer, false),
+          begin(writer, "BEGIN IMMEDIATE"),
+          commit(writer, "COMMIT"),
+          rollback(writer, "ROLLBACK"),
+          insertEntry(writer,
+                      "INSERT INTO entries (replay, name, score, date, width, height, depth, "
+                      "level, block_set, stored_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                      "?10)"),
+          insertReplay(writer, "INSERT INTO replays (replay, bytes) VALUES (?1, ?2)") {}
+
+    Reader reads;
+    SqliteStatement begin, commit, rollback, insertEntry, insertReplay;
+};
+
+struct WorldStore::Pending {
+    NewEntry entry;
+    std::promise<StoredEntry> done;
+};
+
+WorldStore::WorldStore(const std::string& path, bool syncFull)
+    : path(path), writer(openDatabase(path)) {
+    try {
+        runOnce(writer, "PRAGMA journal_mode = WAL");
+        // FULL: every commit reaches the disk before its entries are
+        // acknowledged. NORMAL: the WAL is synced only at checkpoints.
+        runOnce(writer, syncFull ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+        for (const char* sql : schema) runOnce(writer, sql);
+        writeStatements = std::make_unique<WriteStatements>(writer);
+    } catch (...) {
+        writeStatements.reset();
+        sqlite3_close(writer);
+        throw;
+    }
+    writeThread = std::thread([this] { writeLoop(); });
+}
+
+WorldStore::~WorldStore() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        closing = true;
+    }
+    queueChanged.notify_all();
+    writeThread.join();
+    readers.clear();
+    writeStatements.reset();
+    sqlite3_close(writer);
+}
+
+std::unique_ptr<WorldStore::Reader> WorldStore::takeReader() {
+    {
+        std::lock_guard<std::mutex> lock(readersMutex);
+        if (!readers.empty()) {
+            std::unique_ptr<Reader> reader = std::move(readers.back());
+            readers.pop_back();
+            return reader;
+        }
+    }
+    return std::make_unique<Reader>(openDatabase(path), true);
+}
+
+void WorldStore::giveBack(std::unique_ptr<Reader> reader) {
+    std::lock_guard<std::mutex> lock(readersMutex);
+    readers.push_back(std::move(reader));
+}
+
+// Lends a reader for one call, and takes it back with its statements reset,
+// so no read stays open however the call ends.
+class WorldStore::Lease {
+public:
+    explicit Lease(WorldStore& store) : store(store), reader(store.takeReader()) {}
+    ~Lease() {
+        for (SqliteStatement* s : {&reader->day, &reader->entry, &reader->dayTable,
+                                   &reader->setupTable, &reader->setups, &reader->bytes,
+                                   &reader->dayPlace, &reader->setupPlace}) {
+            s->reset();
+        }
+        store.giveBack(std::move(reader));
+    }
+    Reader* operator->() { return reader.get(); }
+
+private:
+    WorldStore& store;
+    std::unique_ptr<Reader> reader;
+};
+
+DayPit WorldStore::drawDay(const std::string& date, const WorldPit& settings) {
+    DayPit day;
+    if (findDay(date, day)) return day;
+    {
+        std::lock_guard<std::mutex> lock(writerMutex);
+        // Two first askers may race here; the first insert stands.
+        SqliteStatement insert(writer,
+                               "INSERT OR IGNORE INTO days (date, seed, width, height, depth, "
+                               "level, block_set) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        insert.bind(1, date).bind(2, static_cast<int64_t>(systemRandom()));
+        insert.bind(3, settings.width).bind(4, settings.height).bind(5, settings.depth);
+        insert.bind(6, settings.level).bind(7, settings.blockSet).run();
+    }
+    if (!findDay(date, day)) throw std::runtime_error("the day's pit was not kept");
+    return day;
+}
+
+namespace {
+
+WorldPit pitAt(const SqliteStatement& row, int first) {
+    return WorldPit{static_cast<int32_t>(row.integer(first)),
+                    static_cast<int32_t>(row.integer(first + 1)),
+                    static_cast<int32_t>(row.integer(first + 2)),
+                    static_cast<int32_t>(row.integer(first + 3)),
+                    static_cast<int32_t>(row.integer(first + 4))};
+}
+
+std::vector<TableEntry> tableRows(SqliteStatement& query) {
+    std::vector<TableEntry> rows;
+    while (query.step()) {
+        rows.push_back(TableEntry{static_cast<int64_t>(rows.size()) + 1, query.text(0),
+                                  static_cast<int32_t>(query.integer(1)), query.text(2)});
+    }
+    return rows;
+}
+
+}  // namespace
+
+bool WorldStore::findDay(const std::string& date, DayPit& day) {
+    Lease lease(*this);
+    SqliteStatement& query = lease->day;
+    query.reset().bind(1, date);
+    if (!query.step()) return false;
+    day.date = date;
+    day.seed = static_cast<uint32_t>(query.integer(0));
+    day.pit = pitAt(query, 1);
+    return true;
+}
+
+int64_t WorldStore::placeIn(Reader& reader, int64_t n, int32_t score, const std::string& date,
+                            const WorldPit& pit) {
+    SqliteStatement& query = date.empty() ? reader.setupPlace : reader.dayPlace;
+    query.reset();
+    if (!date.empty()) query.bind(1, date);
+    query.bind(2, score).bind(3, n);
+    if (date.empty()) {
+        query.bind(4, pit.width).bind(5, pit.height).bind(6, pit.depth);
+        query.bind(7, pit.level).bind(8, pit.blockSet);
+    }
+    query.step();
+    const int64_t above = query.integer(0);
+    query.reset();
+    return above + 1;
+}
+
+bool WorldStore::findIn(Reader& reader, const std::string& replay, StoredEntry& entry) {
+    SqliteStatement& query = reader.entry;
+    query.reset().bind(1, replay);
+    if (!query.step()) return false;
+    const int64_t n = query.integer(0);
+    entry.created = false;
+    entry.score = static_cast<int32_t>(query.integer(1));
+    entry.date = query.isNull(2) ? std::string() : query.text(2);
+    entry.replay = replay;
+    const WorldPit pit = pitAt(query, 3);
+    query.reset();
+    entry.place = placeIn(reader, n, entry.score, entry.date, pit);
+    return true;
+}
+
+bool WorldStore::findEntry(const std::string& replay, StoredEntry& entry) {
+    Lease lease(*this);
+    return findIn(*lease.operator->(), replay, entry);
+}
+
+std::vector<TableEntry> WorldStore::dayTable(const std::string& date, int64_t limit) {
+    Lease lease(*this);
+    SqliteStatement& query = lease->dayTable;
+    query.reset().bind(1, date).bind(2, limit);
+    return tableRows(query);
+}
+
+std::vector<TableEntry> WorldStore::setupTable(const WorldPit& pit, int64_t limit) {
+    Lease lease(*this);
+    SqliteStatement& query = lease->setupTable;
+    query.reset().bind(1, pit.width).bind(2, pit.height).bind(3, pit.depth);
+    query.bind(4, pit.level).bind(5, pit.blockSet).bind(6, limit);
+    return tableRows(query);
+}
+
+std::vector<WorldPit> WorldStore::setupsWithEntries() {
+    Lease lease(*this);
+    SqliteStatement& query = lease->setups;
+    query.reset();
+    std::vector<WorldPit> setups;
+    while (query.step()) setups.push_back(pitAt(query, 0));
+    return setups;
+}
+
+bool WorldStore::replayBytes(const std::string& replay, std::string& bytes) {
+    Lease lease(*this);
+    SqliteStatement& query = lease->bytes;
+    query.reset().bind(1, replay);
+    if (!query.step()) return false;
+    bytes = query.blob(0);
+    return true;
+}
+
+StoredEntry WorldStore::store(const NewEntry& entry) {
+    auto pending = std::make_shared<Pending>();
+    pending->entry = entry;
+    std::future<StoredEntry> done = pending->done.get_future();
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        if (closing) throw std::runtime_error("the store is closing");
+        queue.push_back(pending);
+    }
+    queueChanged.notify_one();
+    return done.get();
+}
+
+void WorldStore::writeLoop() {
+    for (;;) {
+        std::deque<std::shared_ptr<Pending>> batch;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex);
+            queueChanged.wait(lock, [this] { return closing || !queue.empty(); });
+            if (queue.empty()) return;
+            batch.swap(queue);
+        }
+        commitBatch(batch);
+    }
+}
+
+// One transaction for the batch: all its entries are committed together, or
+// none is and each waiting caller hears why.
+void WorldStore::commitBatch(std::deque<std::shared_ptr<Pending>>& batch) {
+    std::lock_guard<std::mutex> lock(writerMutex);
+    std::vector<StoredEntry> results;
+    try {
+        WriteStatements& w = *writeStatements;
+        w.begin.reset().run();
+        try {
+            for (const auto& pending : batch) results.push_back(storeOne(pending->entry));
+            w.commit.reset().run();
+        } catch (...) {
+            w.rollback.reset().run();
+            throw;
+        }
+    } catch (...) {
+        for (const auto& pending : batch) pending->done.set_exception(std::current_exception());
+        return;
+    }
+    for (size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(results[i]);
+}
+
+StoredEntry WorldStore::storeOne(const NewEntry& entry) {
+    WriteStatements& w = *writeStatements;
+    StoredEntry stored;
+    if (findIn(w.reads, entry.replay, stored)) return stored;
+    SqliteStatement& insert = w.insertEntry;
+    insert.reset().bind(1, entry.replay).bind(2, entry.name).bind(3, entry.score);
+    if (entry.date.empty()) {
+        insert.bindNull(4);
+    } else {
+        insert.bind(4, entry.date);
+    }
+    insert.bind(5, entry.pit.width).bind(6, entry.pit.height).bind(7, entry.pit.depth);
+    insert.bind(8, entry.pit.level).bind(9, entry.pit.blockSet);
+    insert.bind(10, static_cast<int64_t>(std::time(nullptr))).run();
+    const int64_t n = sqlite3_last_insert_rowid(writer);
+    w.insertReplay.reset().bind(1, entry.replay).bindBlob(2, entry.bytes).run();
+    stored.created = true;
+    stored.score = entry.score;
+    stored.replay = entry.replay;
+    stored.date = entry.date;
+    stored.place = placeIn(w.reads, n, entry.score, entry.date, entry.pit);
+    return stored;
+}

@@ -1,0 +1,105 @@
+// The world's one store: an SQLite database in WAL mode holding the pits of
+// the days, the entries of every table and their replays' bytes.
+//
+// Entries are written by one thread that takes every submission waiting and
+// commits them in one transaction: a commit's sync is the cost of storing,
+// and many entries share it. A caller learns of its entry only once it is
+// committed, so nothing acknowledged can be lost.
+#pragma once
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/world_pit.h"
+
+struct DayPit {
+    std::string date;
+    WorldPit pit;
+    uint32_t seed = 0;
+};
+
+struct TableEntry {
+    int64_t place = 0;
+    std::string name;
+    int32_t score = 0;
+    std::string replay;
+};
+
+struct NewEntry {
+    std::string replay;  // its ID
+    std::string bytes;
+    std::string name;
+    int32_t score = 0;
+    WorldPit pit;
+    std::string date;  // the day whose table it enters; empty for its setup's
+};
+
+// An entry as stored: the one just sent, or the same bytes stored before.
+struct StoredEntry {
+    bool created = false;
+    int64_t place = 0;
+    int32_t score = 0;
+    std::string replay;
+    std::string date;  // empty for a setup's table
+};
+
+class WorldStore {
+public:
+    // Opens or creates the database; throws std::runtime_error when it cannot.
+    // syncFull: every commit reaches the disk before store() returns;
+    // without it a commit survives the process's end but not the machine's.
+    explicit WorldStore(const std::string& path, bool syncFull = true);
+    ~WorldStore();
+    WorldStore(const WorldStore&) = delete;
+    WorldStore& operator=(const WorldStore&) = delete;
+
+    // The day's pit; a day not drawn yet is drawn now with the given settings
+    // and a seed from the system's random source, and kept.
+    DayPit drawDay(const std::string& date, const WorldPit& settings);
+    // False for a day nobody asked for.
+    bool findDay(const std::string& date, DayPit& day);
+    // Returns once the entry (or the one with its bytes) is committed;
+    // throws std::runtime_error when it cannot be.
+    StoredEntry store(const NewEntry& entry);
+    // The entry stored with these bytes, if any.
+    bool findEntry(const std::string& replay, StoredEntry& entry);
+    std::vector<TableEntry> dayTable(const std::string& date, int64_t limit);
+    std::vector<TableEntry> setupTable(const WorldPit& pit, int64_t limit);
+    // Every setup with an entry in its all-time table.
+    std::vector<WorldPit> setupsWithEntries();
+    bool replayBytes(const std::string& replay, std::string& bytes);
+
+private:
+    struct Reader;
+    struct WriteStatements;
+    class Lease;
+    struct Pending;
+    std::unique_ptr<Reader> takeReader();
+    void giveBack(std::unique_ptr<Reader> reader);
+    void writeLoop();
+    void commitBatch(std::deque<std::shared_ptr<Pending>>& batch);
+    StoredEntry storeOne(const NewEntry& entry);
+    int64_t placeIn(Reader& reader, int64_t n, int32_t score, const std::string& date,
+                    const WorldPit& pit);
+    bool findIn(Reader& reader, const std::string& replay, StoredEntry& entry);
+
+    std::string path;
+    sqlite3* writer = nullptr;
+    std::unique_ptr<WriteStatements> writeStatements;
+    std::mutex writerMutex;  // the writer connection: the batches and the days drawn
+    std::mutex readersMutex;
+    std::vector<std::unique_ptr<Reader>> readers;
+
+    std::mutex queueMutex;
+    std::condition_variable queueChanged;
+    std::deque<std::shared_ptr<Pending>> queue;
+    bool closing = false;
+    std::thread writeThread;
+};

@@ -1,0 +1,59 @@
+// Makes replays for the server's tests and benchmark.
+//   world_bot game W H D L SET SEED STYLE FILE   a game the drop bot played
+//   world_bot steps COUNT FILE                   COUNT steps in which nothing
+//                                                happens: a game that never ends
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "drop_bot.h"
+#include "game/replay_format.h"
+
+namespace {
+
+bool writeFile(const char* path, const std::string& bytes) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+int32_t setNumber(const char* name) {
+    if (std::strcmp(name, "flat") == 0) return 1;
+    if (std::strcmp(name, "basic") == 0) return 2;
+    if (std::strcmp(name, "complex") == 0) return 3;
+    return std::atoi(name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Replay replay;
+    const char* out = nullptr;
+    if (argc == 10 && std::strcmp(argv[1], "game") == 0) {
+        const BotGame game{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                           std::atoi(argv[5]), setNumber(argv[6]),
+                           static_cast<uint32_t>(std::strtoul(argv[7], nullptr, 10)),
+                           static_cast<uint32_t>(std::strtoul(argv[8], nullptr, 10))};
+        replay = playDropBot(game);
+        out = argv[9];
+    } else if (argc == 4 && std::strcmp(argv[1], "steps") == 0) {
+        replay.width = 4;
+        replay.height = 4;
+        replay.depth = 11;
+        replay.level = 3;
+        replay.blockSet = 1;
+        replay.steps.resize(std::strtoul(argv[2], nullptr, 10));
+        out = argv[3];
+    } else {
+        std::fprintf(stderr, "usage: world_bot game W H D L SET SEED STYLE FILE | steps COUNT FILE\n");
+        return 2;
+    }
+    if (!writeFile(out, encodeReplay(replay))) {
+        std::fprintf(stderr, "world_bot: cannot write %s\n", out);
+        return 1;
+    }
+    std::printf("%d\n", replay.score);
+    return 0;
+}

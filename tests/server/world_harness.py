@@ -1,0 +1,156 @@
+"""Runs the real cubewell-server on a loopback port, for the server's tests.
+
+    from world_harness import WorldServer, bot_game
+
+    with WorldServer(today="2030-05-01", args=["--rate", "0"]) as server:
+        status, body = server.json("GET", "/v1/daily")
+        replay = bot_game(body, style=1)             # bytes of a game the bot played
+        status, body = server.json("POST", "/v1/scores?name=Ann", replay)
+    print(server.stderr())                           # its log, read back
+
+Each server gets a scratch folder holding its database (server.db), port 0
+so the system picks a free one (read back from its first log line), and
+CUBEWELL_SERVER_TODAY when `today` is given. Leaving the block sends SIGTERM
+and waits for the exit; server.kill() sends SIGKILL. A server started again
+on the same database: WorldServer(db=server.db).
+
+The binaries come from CTest: CUBEWELL_SERVER_BIN and CUBEWELL_WORLD_BOT.
+Every wait is for a condition, bounded by a deadline that grows with
+CUBEWELL_BUILD_TIME_FACTOR and CUBEWELL_TEST_TIME_FACTOR.
+"""
+
+import http.client
+import json
+import os
+import re
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+
+SERVER = os.environ.get("CUBEWELL_SERVER_BIN", "cubewell-server")
+BOT = os.environ.get("CUBEWELL_WORLD_BOT", "world_bot")
+
+
+def _factor(name):
+    try:
+        return max(1.0, float(os.environ.get(name, "1")))
+    except ValueError:
+        return 1.0
+
+
+TIME_FACTOR = _factor("CUBEWELL_BUILD_TIME_FACTOR") * _factor("CUBEWELL_TEST_TIME_FACTOR")
+
+
+def deadline(seconds):
+    """Seconds, stretched for slow builds and machines."""
+    return seconds * TIME_FACTOR
+
+
+def wait_until(condition, seconds, what):
+    end = time.monotonic() + deadline(seconds)
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError("waited %.0f s for %s" % (deadline(seconds), what))
+        time.sleep(0.01)
+
+
+_scratch = tempfile.TemporaryDirectory(prefix="cubewell-bot-")
+_made = {}
+
+
+def bot_game(pit, style=1, seed=None):
+    """The bytes of a game the drop bot played in the pit (a /v1/daily answer
+    or a dict of width, height, depth, level, set and seed)."""
+    seed = pit["seed"] if seed is None else seed
+    key = (pit["width"], pit["height"], pit["depth"], pit["level"], pit["set"], seed, style)
+    if key not in _made:
+        path = os.path.join(_scratch.name, "game-%d.cwr" % len(_made))
+        subprocess.run([BOT, "game"] + [str(v) for v in key] + [path], check=True,
+                       stdout=subprocess.DEVNULL, timeout=deadline(60))
+        with open(path, "rb") as f:
+            _made[key] = f.read()
+    return _made[key]
+
+
+def endless_game(steps):
+    """A replay of `steps` steps in which nothing happens."""
+    path = os.path.join(_scratch.name, "steps-%d.cwr" % steps)
+    subprocess.run([BOT, "steps", str(steps), path], check=True, stdout=subprocess.DEVNULL,
+                   timeout=deadline(60))
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class WorldServer:
+    def __init__(self, today=None, args=(), db=None):
+        self.folder = tempfile.TemporaryDirectory(prefix="cubewell-server-")
+        self.db = db or os.path.join(self.folder.name, "server.db")
+        self.log_path = os.path.join(self.folder.name, "stderr.txt")
+        env = dict(os.environ)
+        env.pop("CUBEWELL_SERVER_TODAY", None)
+        if today:
+            env["CUBEWELL_SERVER_TODAY"] = today
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(
+            [SERVER, "--listen", "127.0.0.1:0", "--db", self.db] + list(args),
+            cwd=self.folder.name, env=env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=self.log)
+        self.port = wait_until(self._port, 30, "the server to listen")
+
+    def _port(self):
+        found = re.search(r"listening on 127\.0\.0\.1:(\d+)", self.stderr())
+        if found:
+            return int(found.group(1))
+        if self.process.poll() is not None:
+            raise AssertionError("the server ended: %s" % self.stderr())
+        return None
+
+    def stderr(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        self.log.close()
+        self.folder.cleanup()
+
+    def stop(self):
+        """SIGTERM, then the exit status once it has ended."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        return self.process.wait(timeout=deadline(60))
+
+    def kill(self):
+        self.process.send_signal(signal.SIGKILL)
+        return self.process.wait(timeout=deadline(60))
+
+    def connect(self, timeout=30):
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=deadline(timeout))
+
+    def request(self, method, path, body=None, timeout=30):
+        """(status, headers, body bytes) of one request on a new connection."""
+        conn = self.connect(timeout)
+        try:
+            headers = {"Content-Type": "application/octet-stream"} if body is not None else {}
+            conn.request(method, path, body=body, headers=headers)
+            response = conn.getresponse()
+            return response.status, dict(response.getheaders()), response.read()
+        finally:
+            conn.close()
+
+    def json(self, method, path, body=None, timeout=30):
+        status, headers, data = self.request(method, path, body, timeout)
+        if not headers.get("Content-Type", "").startswith("application/json"):
+            raise AssertionError("%s %s: not JSON: %r" % (method, path, headers))
+        return status, json.loads(data.decode("utf-8"))
+
+    def raw_socket(self, timeout=30):
+        return socket.create_connection(("127.0.0.1", self.port), timeout=deadline(timeout))
