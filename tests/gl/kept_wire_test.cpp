@@ -85,9 +85,9 @@ TEST_F(GLTest, AViewThatChangesEveryFrameIsNeverKept) {
 }
 
 // In feedback or selection the lines themselves are what is asked for; over
-// a depth buffer of other than 24 or 32 bits, keeping them has not been seen
-// to give their pixels back exactly; and the lay-over repeats the lines'
-// depth test only as the scene draws them.
+// other depth buffers than the two the game draws in here, keeping them has
+// not been seen to give their pixels back exactly; and the lay-over repeats
+// the lines' depth test only as the scene draws them.
 TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
     const struct {
         const char* name;
@@ -96,6 +96,11 @@ TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
         {"feedback", [](WireView& v) { v.renderMode = GL_FEEDBACK; }},
         {"selection", [](WireView& v) { v.renderMode = GL_SELECT; }},
         {"a 16-bit depth buffer", [](WireView& v) { v.depthBits = 16; }},
+        // Proven: the window's own with 32 bits, the scaling layer's with 24.
+        {"the window's own framebuffer with 24 bits",
+         [](WireView& v) { v.framebuffer = 0; v.depthBits = 24; }},
+        {"a framebuffer object with 32 bits",
+         [](WireView& v) { v.framebuffer = 7; v.depthBits = 32; }},
         {"no depth test", [](WireView& v) { v.depthTest = GL_FALSE; }},
         {"another depth test", [](WireView& v) { v.depthFunction = GL_LESS; }},
         {"depth not written", [](WireView& v) { v.depthWrites = GL_FALSE; }},
