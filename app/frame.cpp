@@ -118,7 +118,7 @@ void runScreenWork() {
 // While a replay is watched, its game is the scene, and its pit's grid is
 // compiled; the game's own grid comes back when the watching ends.
 void renderFrame() {
-    drawScene(screenState == WatchingReplay ? replayWatch.scene() : *game, drawAssets);
+    drawScene(screenState == WatchingReplay ? replayWatch.scene() : *game, drawAssets, pieceWire);
     const int32_t screenBefore = screenState;
     screenShown(inputLayer, screenState);
     runScreenWork();

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "render/piece_wire.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
 #include "screens/replay_watch.h"
@@ -27,6 +28,7 @@ Game* game = nullptr;
 Menu menu;
 HighScoreTable highScoreTable;
 DrawAssets drawAssets;
+PieceWire pieceWire;
 Sound sndBlockHit;
 Sound sndLastRow;
 Sound sndRowDone;

@@ -9,6 +9,7 @@
 #include "render/draw_assets.h"
 
 class Game;
+class PieceWire;
 struct Menu;
 struct HighScoreTable;
 struct Sound;
@@ -35,6 +36,8 @@ extern Game* game;             // constructed by loadResources, never destroyed
 extern Menu menu;
 extern HighScoreTable highScoreTable;
 extern DrawAssets drawAssets;  // fontTexture, menuTexture and the glyph lists
+extern PieceWire pieceWire;    // the falling piece's wire, kept while it stands still;
+                               // released before a new video mode and at exit
 extern Sound sndBlockHit;
 extern Sound sndLastRow;
 extern Sound sndRowDone;

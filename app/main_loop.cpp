@@ -11,6 +11,7 @@
 #include "platform/fatal_exit.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "render/piece_wire.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ void startSdl() {
 }
 
 void resizeWindow(int32_t width, int32_t height) {
+    // sdl12-compat keeps the OpenGL context through a new video mode; were
+    // one to make a new context, the kept wire's objects would go with the
+    // old one. Freed first, they are made again at the next still piece.
+    pieceWire.release();
     video.surface = SDL_SetVideoMode(width, height, 16, video.flags);
     if (video.surface == nullptr) {
         fprintf(stderr, "Could not get a surface after resize: %s\n", SDL_GetError());
@@ -87,6 +92,8 @@ int mainLoop() {
         renderFrame();
         clearPresses(keys);
     }
+    // While the window's context is still current.
+    pieceWire.release();
     shutdownVideo();
     return 1;
 }

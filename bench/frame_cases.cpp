@@ -35,7 +35,7 @@ void show(Game& scene, int32_t screen) {
 
 // renderFrame with the documented drawing of the settled cubes.
 void referenceFrame() {
-    drawScene(*game, drawAssets, drawSettledReference);
+    drawScene(*game, drawAssets, pieceWire, drawSettledReference);
     runScreenWork();
     SDL_GL_SwapBuffers();
 }

@@ -29,6 +29,7 @@
 #include "measure.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "render/piece_wire.h"
 #include "report.h"
 #include "startup.h"
 
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
                     cases.end());
     }
     const std::vector<CaseTimes> frames = runRounds(cases, programs, options);
+    pieceWire.release();  // the frames are over; the window's context is still current
     if (!options.only.empty() || options.scalingLayer) {
         printFrameReport(setting, frames);
         return 0;

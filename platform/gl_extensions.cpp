@@ -32,10 +32,12 @@ bool load(GlExtensions& gl) {
         if (!hasExtension(name)) return false;
     }
     return lookUp(gl.genFramebuffers, "glGenFramebuffers") &&
+           lookUp(gl.deleteFramebuffers, "glDeleteFramebuffers") &&
            lookUp(gl.bindFramebuffer, "glBindFramebuffer") &&
            lookUp(gl.framebufferTexture2D, "glFramebufferTexture2D") &&
            lookUp(gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
            lookUp(gl.genPrograms, "glGenProgramsARB") &&
+           lookUp(gl.deletePrograms, "glDeleteProgramsARB") &&
            lookUp(gl.bindProgram, "glBindProgramARB") &&
            lookUp(gl.programString, "glProgramStringARB") &&
            lookUp(gl.programLocalParameter4f, "glProgramLocalParameter4fARB") &&

@@ -11,6 +11,6 @@ class Game;
 // from the opening down over the piece's lowest layer only.
 int32_t guideLayer(const Game& game, const Piece& piece);
 // Draws only while the game's guideOn is exactly 1; otherwise makes no GL
-// call. Must follow drawPieceWire in the same frame: it builds on the pit
+// call. Must follow the piece's wire in the same frame: it builds on the pit
 // frame the wire leaves, and leaves it moved a further (0, 0, +10).
 void drawDropGuide(const Game& game, const Piece& piece);

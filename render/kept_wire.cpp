@@ -34,18 +34,34 @@ bool compileProgram(const GlExtensions& gl, GLuint& program) {
     return glGetError() == GL_NO_ERROR;
 }
 
-// Where keeping has been seen to give back exactly what the lines would have
-// drawn: 24-bit depth buffers (sdl12-compat's framebuffer object, in which a
-// fullscreen game draws) and 32-bit ones (the window's own, here). The depths
-// are kept in single precision, as the renderer computes a depth before the
-// buffer rounds it: written back, it is rounded the same way (kept in the
-// buffer's own precision, it would come back one off now and then). For
-// other depth buffers the lines are drawn.
+// Keeping is enabled only where it has been seen to give back exactly what
+// the lines would have drawn, colour and depth, pixel for pixel (the picture
+// tests, docs/piece-wire-cost.md): Mesa's llvmpipe (Mesa 22.3 and 25.0), in
+// the two places the game draws there:
+// - sdl12-compat's scaling layer, its own framebuffer object with a 24-bit
+//   depth buffer (fullscreen, and the default);
+// - straight to the window's own framebuffer, with 32 depth bits there
+//   (--nofullscreen).
+// Everywhere else (another renderer, another depth buffer, feedback or
+// selection, a scene not drawn as the lay-over assumes) the lines are drawn.
+// The depths are kept in single precision, as the renderer computes a depth
+// before the buffer rounds it: written back, it is rounded the same way
+// (kept in the buffer's own precision, it would come back one off now and
+// then).
+bool provenRenderer(const GlRenderer& gl) {
+    return std::strncmp(gl.vendor, "Mesa", 4) == 0 &&
+           std::strncmp(gl.renderer, "llvmpipe (", 10) == 0;
+}
+
+bool provenBuffer(const WireView& view) {
+    const bool window = view.framebuffer == 0;
+    return window ? view.depthBits == 32 : view.depthBits == 24;
+}
+
 bool keepable(const WireView& view) {
     const bool asTheScene = view.depthTest == GL_TRUE && view.depthFunction == GL_LEQUAL &&
                             view.depthWrites == GL_TRUE && view.blending == GL_FALSE;
-    return (view.depthBits == 24 || view.depthBits == 32) && view.renderMode == GL_RENDER &&
-           asTheScene;
+    return provenBuffer(view) && view.renderMode == GL_RENDER && asTheScene;
 }
 
 // A framebuffer of the window's size that draws into a depth texture alone.
@@ -77,6 +93,14 @@ bool makeOffscreen(const GlExtensions& gl, GLuint& framebuffer, GLuint& depths, 
 }
 
 }  // namespace
+
+GlRenderer currentRenderer() {
+    const auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return value != nullptr ? reinterpret_cast<const char*>(value) : "";
+    };
+    return GlRenderer{text(GL_VENDOR), text(GL_RENDERER)};
+}
 
 bool WireView::operator==(const WireView& other) const {
     return std::memcmp(this, &other, sizeof *this) == 0;
@@ -143,7 +167,8 @@ bool KeptWire::ready(const WireView& now) {
     if (!keepable(now) || support == Support::Missing) return false;
     const GlExtensions* gl = glExtensions();
     if (support == Support::Untried) {
-        const bool compiled = gl != nullptr && compileProgram(*gl, program);
+        const bool compiled =
+            provenRenderer(renderer()) && gl != nullptr && compileProgram(*gl, program);
         support = compiled ? Support::Working : Support::Missing;
         if (support == Support::Missing) return false;
     }
@@ -156,6 +181,18 @@ bool KeptWire::ready(const WireView& now) {
     width = neededWidth;
     height = neededHeight;
     return true;
+}
+
+// The program and the framebuffer were made through the extensions, so they
+// are there whenever either is.
+void KeptWire::release() {
+    if (program != 0) glExtensions()->deletePrograms(1, &program);
+    if (framebuffer != 0) glExtensions()->deleteFramebuffers(1, &framebuffer);
+    if (depths != 0) glDeleteTextures(1, &depths);
+    program = framebuffer = depths = 0;
+    support = Support::Untried;
+    width = height = 0;
+    kept = seen = false;
 }
 
 // The cover's strips, each of their pixels given the kept depth. Where strips

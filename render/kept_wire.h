@@ -13,6 +13,15 @@
 
 #include "render/wire_cover.h"
 
+// Who draws: OpenGL's vendor and renderer strings.
+struct GlRenderer {
+    const char* vendor;
+    const char* renderer;
+};
+using RendererQuery = GlRenderer (*)();
+// The current context's (empty strings where it gives none).
+GlRenderer currentRenderer();
+
 // All the wire's pixels depend on: the piece's cubes and cells, where the
 // matrices and the viewport put them, and the depth buffer they are drawn in.
 struct WireView {
@@ -32,8 +41,17 @@ struct WireView {
     bool operator==(const WireView& other) const;
 };
 
+// Holds OpenGL objects of the context current when it kept a wire: release
+// frees them, and must be called while that context is still current (at
+// exit, before the window is closed). Destroying it does not: at exit the
+// context may be gone before the destructors run.
 class KeptWire {
 public:
+    // Asks `renderer` who draws when it is first about to keep a wire.
+    explicit KeptWire(RendererQuery query = currentRenderer) : renderer(query) {}
+    KeptWire(const KeptWire&) = delete;
+    KeptWire& operator=(const KeptWire&) = delete;
+
     // Lays the kept wire over the scene again, if it was kept for this view.
     bool reapply(const WireView& view);
     // Draws what `drawLines` draws for this view. A view met for the first
@@ -43,6 +61,9 @@ public:
     // on. Where the driver cannot keep it, it is always drawn straight.
     void draw(const WireView& view, const std::function<void(WireCover&)>& coverLines,
               const std::function<void()>& drawLines);
+    // Frees the program, the framebuffer and the depth texture, and forgets
+    // what was kept: the next view is drawn as if met for the first time.
+    void release();
 
 private:
     bool ready(const WireView& view);
@@ -51,6 +72,7 @@ private:
     bool upsideDown() const;
 
     enum class Support { Untried, Working, Missing };
+    RendererQuery renderer;
     Support support = Support::Untried;
     GLuint program = 0;
     GLuint framebuffer = 0;

@@ -7,9 +7,7 @@
 #include <cstring>
 
 #include "render/cube.h"
-#include "render/kept_wire.h"
 #include "render/wire_cover.h"
-#include "render/wire_plan.h"
 
 namespace {
 
@@ -78,7 +76,7 @@ void drawPlan(const WirePlan& plan) {
 
 }  // namespace
 
-void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
+void PieceWire::draw(const Piece& piece, const PitGeometry& pit) {
     glEnable(GL_LINE_STIPPLE);
     glLineWidth(1.8f);
     glDisable(GL_TEXTURE_2D);
@@ -91,15 +89,13 @@ void drawPieceWire(const Piece& piece, const PitGeometry& pit) {
     const float py = static_cast<float>(piece.y) * pit.cellSizeY;
     const float pz = static_cast<float>(pit.pitDepth - piece.z) * pit.cellSizeZ;
     glTranslatef(px, py, pz);
-    static KeptWire kept;
     const WireView view = currentView(piece, pit);
     if (!kept.reapply(view)) {
-        static WirePlan plan;  // its lists keep their room from frame to frame
         const WindowProjection window = windowProjection(view);
         planWire(piece, pit, window, plan);
         kept.draw(
             view, [&](WireCover& cover) { coverWire(plan, window, cover); },
-            [] { drawPlan(plan); });
+            [&] { drawPlan(plan); });
     }
     glEnable(GL_TEXTURE_2D);
     glTranslatef(-px, -py, -pz);

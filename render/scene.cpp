@@ -8,8 +8,14 @@
 #include "render/grid.h"
 #include "render/settled_cubes.h"
 
+void drawScene(const Game& scene, const DrawAssets& assets, PieceWire& wire,
+               SettledCubesDrawing drawSettledCubes) {
+    drawScene(scene, assets, drawSettledCubes,
+              [&](const Piece& piece, const PitGeometry& pit) { wire.draw(piece, pit); });
+}
+
 void drawScene(const Game& scene, const DrawAssets& assets, SettledCubesDrawing drawSettledCubes,
-               PieceWireDrawing drawWire) {
+               const PieceWireDrawing& drawWire) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(0, 0, -12.6f);

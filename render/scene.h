@@ -1,6 +1,8 @@
 // The 3D scene under every screen: the pit, the settled cubes, the falling
 // piece, its guide and the score line.
 #pragma once
+#include <functional>
+
 #include "game/game.h"
 #include "render/draw_assets.h"
 #include "render/piece_wire.h"
@@ -9,11 +11,15 @@
 // How a scene draws its settled cubes: the program's drawSettled, or the
 // documented drawing that the tests and the benchmark compare it with.
 using SettledCubesDrawing = void (*)(const Game&);
-// How a scene draws the falling piece's wire, likewise.
-using PieceWireDrawing = void (*)(const Piece&, const PitGeometry&);
+// How a scene draws the falling piece's wire, likewise: a PieceWire's, or
+// the documented drawing.
+using PieceWireDrawing = std::function<void(const Piece&, const PitGeometry&)>;
 
-// Clears the buffers and draws the scene. The steps pass the modelview on
-// from one to the next, so their order is part of the picture.
-void drawScene(const Game& scene, const DrawAssets& assets,
-               SettledCubesDrawing drawSettledCubes = drawSettled,
-               PieceWireDrawing drawWire = drawPieceWire);
+// Clears the buffers and draws the scene, the falling piece by `wire`. The
+// steps pass the modelview on from one to the next, so their order is part of
+// the picture.
+void drawScene(const Game& scene, const DrawAssets& assets, PieceWire& wire,
+               SettledCubesDrawing drawSettledCubes = drawSettled);
+// The same with the wire drawn by `drawWire`.
+void drawScene(const Game& scene, const DrawAssets& assets, SettledCubesDrawing drawSettledCubes,
+               const PieceWireDrawing& drawWire);

@@ -14,33 +14,30 @@ namespace {
 constexpr double minorReach = 1.5;
 constexpr double majorReach = 1;
 
-struct Segment {
-    double x0, y0, x1, y1;
+bool before(const WindowSegment& a, const WindowSegment& b) {
+    return std::memcmp(&a, &b, sizeof a) < 0;
+}
 
-    bool operator<(const Segment& other) const {
-        return std::memcmp(this, &other, sizeof *this) < 0;
-    }
-    bool operator==(const Segment& other) const {
-        return std::memcmp(this, &other, sizeof *this) == 0;
-    }
-};
+bool same(const WindowSegment& a, const WindowSegment& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // An edge drawn from either end, or with either start of the pattern, is
 // one segment.
-Segment segment(double x0, double y0, double x1, double y1) {
-    if (x1 < x0 || (x1 == x0 && y1 < y0)) return Segment{x1, y1, x0, y0};
-    return Segment{x0, y0, x1, y1};
+WindowSegment segment(double x0, double y0, double x1, double y1) {
+    if (x1 < x0 || (x1 == x0 && y1 < y0)) return WindowSegment{x1, y1, x0, y0};
+    return WindowSegment{x0, y0, x1, y1};
 }
 
 bool addLine(const float from[3], const float to[3], const WindowProjection& window,
-             std::vector<Segment>& out) {
+             std::vector<WindowSegment>& out) {
     double x0, y0, x1, y1;
     if (!window.toWindow(from, x0, y0) || !window.toWindow(to, x1, y1)) return false;
     out.push_back(segment(x0, y0, x1, y1));
     return true;
 }
 
-bool segments(const WirePlan& plan, const WindowProjection& window, std::vector<Segment>& out) {
+bool segments(const WirePlan& plan, const WindowProjection& window, std::vector<WindowSegment>& out) {
     out.clear();
     for (const auto* lines : {&plan.firstPixelDark, &plan.firstPixelLit}) {
         for (const WireLine& line : *lines) {
@@ -56,13 +53,13 @@ bool segments(const WirePlan& plan, const WindowProjection& window, std::vector<
             }
         }
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    std::sort(out.begin(), out.end(), before);
+    out.erase(std::unique(out.begin(), out.end(), same), out.end());
     return true;
 }
 
 // A parallelogram along the segment, its sides parallel to the minor axis.
-void addStrip(const Segment& s, WireCover& cover) {
+void addStrip(const WindowSegment& s, WireCover& cover) {
     const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
     const bool xMajor = std::fabs(dx) >= std::fabs(dy);
     const double major = xMajor ? std::fabs(dx) : std::fabs(dy);
@@ -101,15 +98,14 @@ void coverWire(const WirePlan& plan, const WindowProjection& window, WireCover& 
     const PixelBox whole{static_cast<int>(window.viewport[0]), static_cast<int>(window.viewport[1]),
                          static_cast<int>(window.viewport[0] + window.viewport[2]),
                          static_cast<int>(window.viewport[1] + window.viewport[3])};
-    static std::vector<Segment> found;  // keeps its room from piece to piece
     cover.strips.clear();
-    if (!segments(plan, window, found)) {
+    if (!segments(plan, window, cover.segments)) {
         const float x0 = static_cast<float>(whole.x0), y0 = static_cast<float>(whole.y0);
         const float x1 = static_cast<float>(whole.x1), y1 = static_cast<float>(whole.y1);
         cover.strips = {x0, y0, x1, y0, x1, y1, x0, y1};
         cover.box = whole;
         return;
     }
-    for (const Segment& s : found) addStrip(s, cover);
+    for (const WindowSegment& s : cover.segments) addStrip(s, cover);
     cover.box = bounds(cover.strips, whole);
 }

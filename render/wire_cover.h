@@ -10,9 +10,17 @@ struct PixelBox {
     int x0, y0, x1, y1;
 };
 
+// A line of the wire in window pixels, the same drawn from either end.
+struct WindowSegment {
+    double x0, y0, x1, y1;
+};
+
 struct WireCover {
     std::vector<float> strips;  // window x, y; four corners a strip
     PixelBox box;               // all of them, within the viewport
+    // The distinct lines the strips lie along; kept with the cover so that
+    // the list keeps its room from piece to piece.
+    std::vector<WindowSegment> segments = {};
 };
 
 // Where a line's corner leaves the view, the whole viewport.

@@ -72,15 +72,15 @@ float highestZ(const std::vector<FeedbackPrimitive>& faces) {
     return z;
 }
 
-// The frame's chain of draw calls from its start, with or without the wire.
-void drawChain(const Game& g, bool withWire) {
+// The frame's chain of draw calls from its start, with the wire when one is given.
+void drawChain(const Game& g, PieceWire* wire) {
     glLoadIdentity();
     glTranslatef(0, 0, -12.6f);
     drawGrid();
     drawSettled(g);
-    if (withWire) {
+    if (wire != nullptr) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        drawPieceWire(g.piece, g.pit);
+        wire->draw(g.piece, g.pit);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
     drawDropGuide(g, g.piece);
@@ -103,7 +103,7 @@ TEST_F(DropGuideTest, DrawsTheGuideInItsLayerFromThePitFrameTheWireLeaves) {
     const float cz = 10.0f / 11;
     g.guideOn = 1;
     setPiece({{0, 0, 0}}, 1, 2, 0);
-    auto faces = guideFaces(gltest::captureEye([&] { drawChain(g, true); }));
+    auto faces = guideFaces(gltest::captureEye([&] { drawChain(g, &wire); }));
     ASSERT_EQ(faces.size(), 12u);
     EXPECT_NEAR(highestZ(faces), -12.6f + cz, 1e-4);
     auto quads = gltest::quadsFromTriangles(faces);
@@ -114,13 +114,13 @@ TEST_F(DropGuideTest, DrawsTheGuideInItsLayerFromThePitFrameTheWireLeaves) {
     // in layer 2, above the piece.
     setCell(g, 1, 2, 3);
     setPiece({{0, 0, 0}}, 1, 2, 8);
-    faces = guideFaces(gltest::captureEye([&] { drawChain(g, true); }));
+    faces = guideFaces(gltest::captureEye([&] { drawChain(g, &wire); }));
     ASSERT_EQ(faces.size(), 12u);
     EXPECT_NEAR(highestZ(faces), -12.6f + 9 * cz, 1e-4);
 
     // Without the wire before it the guide lands 10 units too low: the
     // chain between the calls is part of their contract.
-    faces = guideFaces(gltest::captureEye([&] { drawChain(g, false); }));
+    faces = guideFaces(gltest::captureEye([&] { drawChain(g, nullptr); }));
     ASSERT_EQ(faces.size(), 12u);
     EXPECT_NEAR(highestZ(faces), -22.6f + 9 * cz, 1e-4);
 }
@@ -131,7 +131,7 @@ TEST_F(DropGuideTest, CubesAboveTheRestingLayerAreDrawnAboveIt) {
     g.guideOn = 1;
     setCell(g, 0, 0, 1);
     setPiece({{0, 0, 0}, {0, 0, 1}}, 0, 0, 1);
-    auto faces = guideFaces(gltest::captureEye([&] { drawChain(g, true); }));
+    auto faces = guideFaces(gltest::captureEye([&] { drawChain(g, &wire); }));
     ASSERT_EQ(faces.size(), 24u);
     EXPECT_NEAR(highestZ(faces), -12.6f + 12 * cz, 1e-4);
 }

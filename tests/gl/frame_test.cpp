@@ -80,7 +80,7 @@ const float layer = 10.0f / 11;   // a layer of the 11-layer pit
 TEST_F(FrameTest, SettledCubesShowInLayerColoursWithWhiteEdges) {
     setCell(g, 2, 2, 10);  // the floor layer: blue
     setCell(g, 1, 2, 9);   // the layer above: red
-    drawScene(g, drawAssets);
+    drawScene(g, drawAssets, pieceWire);
 
     Pixel floorCube = project(2.5f * cell, 2.5f * cell, layer);
     Rgb p = gltest::readPixel(floorCube.x, floorCube.y);
@@ -101,7 +101,7 @@ TEST_F(FrameTest, SettledCubesShowInLayerColoursWithWhiteEdges) {
 }
 
 TEST_F(FrameTest, FallingPieceIsAGreenStippledWire) {
-    drawScene(g, drawAssets);
+    drawScene(g, drawAssets, pieceWire);
     // The piece's upper face at the opening: its edge along x = 0, upright on
     // the screen. Down that edge every other pixel is green. (Edges that two
     // faces draw in opposite directions can fill each other's gaps.)
@@ -134,13 +134,13 @@ TEST_F(FrameTest, GuideIsBlendedOverWhatLiesBehindOnlyWhileGuideOnIsOne) {
     setCell(g, 0, 0, 9);
     Pixel centre = project(0.5f * cell, 0.5f * cell, 3 * layer);
     g.guideOn = 1;
-    drawScene(g, drawAssets);
+    drawScene(g, drawAssets, pieceWire);
     Rgb p = gltest::readPixel(centre.x, centre.y);
     // Half (0.5, 0.5, 1) over half red.
     EXPECT_TRUE(near(p, 191, 64, 128)) << show(p);
     for (int32_t off : {0, 5}) {
         g.guideOn = off;
-        drawScene(g, drawAssets);
+        drawScene(g, drawAssets, pieceWire);
         p = gltest::readPixel(centre.x, centre.y);
         EXPECT_TRUE(near(p, 255, 0, 0)) << "guideOn " << off << " " << show(p);
     }

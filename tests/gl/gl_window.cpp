@@ -259,3 +259,7 @@ void GLTest::SetUp() {
     gltest::resetGLState();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
+
+void GLTest::TearDown() {
+    wire.release();
+}

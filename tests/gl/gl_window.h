@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/draw_assets.h"
+#include "render/piece_wire.h"
 
 namespace gltest {
 
@@ -77,8 +78,11 @@ std::vector<std::vector<FeedbackVertex>> quadsFromTriangles(
 }  // namespace gltest
 
 // Base for drawing tests: the shared window with the start-up state and a
-// cleared frame.
+// cleared frame, and a wire of the test's own, released after it.
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
+
+    PieceWire wire;
 };

@@ -3,7 +3,10 @@
 // what the lines would draw.
 #include <GL/gl.h>
 
+#include <SDL.h>
+
 #include <functional>
+#include <vector>
 
 #include "gl/gl_window.h"
 #include "render/kept_wire.h"
@@ -82,9 +85,9 @@ TEST_F(GLTest, AViewThatChangesEveryFrameIsNeverKept) {
 }
 
 // In feedback or selection the lines themselves are what is asked for; over
-// a depth buffer of other than 24 or 32 bits, keeping them has not been seen
-// to give their pixels back exactly; and the lay-over repeats the lines'
-// depth test only as the scene draws them.
+// other depth buffers than the two the game draws in here, keeping them has
+// not been seen to give their pixels back exactly; and the lay-over repeats
+// the lines' depth test only as the scene draws them.
 TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
     const struct {
         const char* name;
@@ -93,6 +96,11 @@ TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
         {"feedback", [](WireView& v) { v.renderMode = GL_FEEDBACK; }},
         {"selection", [](WireView& v) { v.renderMode = GL_SELECT; }},
         {"a 16-bit depth buffer", [](WireView& v) { v.depthBits = 16; }},
+        // Proven: the window's own with 32 bits, the scaling layer's with 24.
+        {"the window's own framebuffer with 24 bits",
+         [](WireView& v) { v.framebuffer = 0; v.depthBits = 24; }},
+        {"a framebuffer object with 32 bits",
+         [](WireView& v) { v.framebuffer = 7; v.depthBits = 32; }},
         {"no depth test", [](WireView& v) { v.depthTest = GL_FALSE; }},
         {"another depth test", [](WireView& v) { v.depthFunction = GL_LESS; }},
         {"depth not written", [](WireView& v) { v.depthWrites = GL_FALSE; }},
@@ -109,4 +117,88 @@ TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
         }
         EXPECT_EQ(draws, 3) << c.name;
     }
+}
+
+namespace {
+
+// What other drivers call themselves, and near misses of Mesa's llvmpipe.
+const GlRenderer unprovenRenderers[] = {
+    {"Mesa", "softpipe"},
+    {"Intel", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"},
+    {"AMD", "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"},
+    {"NVIDIA Corporation", "NVIDIA GeForce GTX 1060/PCIe/SSE2"},
+    {"VMware, Inc.", "SVGA3D; build: RELEASE;"},
+    {"VMware, Inc.", "llvmpipe (LLVM 11.0.1, 256 bits)"},  // as Mesa before 21 named it
+    {"", ""},
+};
+
+const GlRenderer* asked = nullptr;
+GlRenderer askedRenderer() {
+    return *asked;
+}
+
+}  // namespace
+
+// On a renderer it has not been proven on, the wire is drawn as lines in
+// every frame, whatever the state.
+TEST_F(GLTest, OnAnotherRendererTheWireIsNeverKept) {
+    for (const GlRenderer& renderer : unprovenRenderers) {
+        asked = &renderer;
+        KeptWire kept(askedRenderer);
+        const WireView view = currentView();
+        int draws = 0;
+        for (int frame = 0; frame < 3; frame++) {
+            EXPECT_FALSE(kept.reapply(view)) << renderer.renderer << ", frame " << frame;
+            kept.draw(view, coverOf, [&] { draws++; });
+        }
+        EXPECT_EQ(draws, 3) << renderer.vendor << " " << renderer.renderer;
+    }
+    asked = nullptr;
+}
+
+namespace {
+
+// The names of each kind of object in use, among the first few hundred.
+struct LiveObjects {
+    std::vector<GLuint> textures, framebuffers, programs;
+};
+
+LiveObjects liveObjects() {
+    const auto isFramebuffer =
+        reinterpret_cast<PFNGLISFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glIsFramebuffer"));
+    const auto isProgram =
+        reinterpret_cast<PFNGLISPROGRAMARBPROC>(SDL_GL_GetProcAddress("glIsProgramARB"));
+    LiveObjects live;
+    for (GLuint name = 1; name < 300; name++) {
+        if (glIsTexture(name)) live.textures.push_back(name);
+        if (isFramebuffer(name)) live.framebuffers.push_back(name);
+        if (isProgram(name)) live.programs.push_back(name);
+    }
+    return live;
+}
+
+}  // namespace
+
+// Released, a kept wire leaves no object of its own behind, and keeps anew.
+TEST_F(GLTest, AReleasedKeptWireFreesItsObjectsAndKeepsAgain) {
+    const LiveObjects before = liveObjects();
+    KeptWire kept;
+    const WireView view = currentView();
+    int draws = 0;
+    for (int round = 0; round < 2; round++) {
+        kept.draw(view, coverOf, [&] { draws++; });
+        kept.draw(view, coverOf, [&] { draws++; });
+        ASSERT_TRUE(kept.reapply(view)) << "round " << round;
+        const LiveObjects keeping = liveObjects();
+        EXPECT_EQ(keeping.textures.size(), before.textures.size() + 1) << "round " << round;
+        EXPECT_EQ(keeping.framebuffers.size(), before.framebuffers.size() + 1);
+        EXPECT_EQ(keeping.programs.size(), before.programs.size() + 1);
+        kept.release();
+        EXPECT_FALSE(kept.reapply(view)) << "laid over after its release";
+        const LiveObjects after = liveObjects();
+        EXPECT_EQ(after.textures, before.textures) << "round " << round;
+        EXPECT_EQ(after.framebuffers, before.framebuffers);
+        EXPECT_EQ(after.programs, before.programs);
+    }
+    EXPECT_EQ(draws, 4);
 }

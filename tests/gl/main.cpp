@@ -5,6 +5,7 @@
 #include "gl/gl_window.h"
 #include "platform/log.h"
 #include "render/font.h"
+#include "render/piece_wire.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
     Log noLog;
     buildFont(gltest::assets(), noLog);
     drawAssets = gltest::assets();
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    pieceWire.release();
+    return status;
 }

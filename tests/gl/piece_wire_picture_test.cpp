@@ -52,10 +52,14 @@ protected:
     // frame, where its lines are drawn; its second, where they are kept; its
     // third, where the kept wire is laid over the scene again; and the
     // documented drawing once more, which nothing kept may have changed.
-    void expectSameFrame(WindowSize window) {
+    void expectSameFrame(WindowSize window) { expectSameFrame(window, wire); }
+    void expectSameFrame(WindowSize window, PieceWire& drawnBy) {
         compileGridList(g.pit);
-        const PieceWireDrawing drawings[] = {drawPieceWireReference, drawPieceWire, drawPieceWire,
-                                             drawPieceWire, drawPieceWireReference};
+        const PieceWireDrawing program = [&](const Piece& piece, const PitGeometry& pit) {
+            drawnBy.draw(piece, pit);
+        };
+        const PieceWireDrawing drawings[] = {drawPieceWireReference, program, program, program,
+                                             drawPieceWireReference};
         const char* names[] = {"", "the piece's first frame", "the frame its wire is kept",
                                "a frame the piece stands still",
                                "the documented drawing after the kept wire"};
@@ -276,4 +280,24 @@ TEST_F(PieceWirePictureTest, AStillPieceMeetsTheSceneOfEachFrame) {
             if (HasFailure()) return;
         }
     }
+}
+
+// Where keeping the wire is not proven, the plain lines are drawn in every
+// frame (kept_wire_test.cpp), and they too show the documented picture.
+TEST_F(PieceWirePictureTest, OnAnotherRendererThePlainLinesShowTheDocumentedPicture) {
+    PieceWire plain([] { return GlRenderer{"AMD", "AMD Radeon RX 6600 (radeonsi, navi23)"}; });
+    for (const PlacedCase& c : placedCases) {
+        g.restartGame(c.width, c.height, c.depth, 1, Complex);
+        for (const Point3& cell : c.settled) setCell(g, cell.x, cell.y, cell.z);
+        placePiece(c.shape, {}, c.move);
+        g.guideOn = c.guideOn;
+        for (const WindowSize& window : {windowSizes[0], windowSizes[3]}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", window " << window.width << " x "
+                                            << window.height);
+            expectSameFrame(window, plain);
+            if (HasFailure()) break;
+        }
+        if (HasFailure()) break;
+    }
+    plain.release();
 }

@@ -84,7 +84,7 @@ TEST_F(GLTest, WireOfOneCubeOnTheFloorOutlinesTheCornerFloorCell) {
     const Piece p = pieceWithCubes({{0, 0, 0}}, 0, 0, 10);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glTranslatef(0, 0, -10);  // the pit frame as the grid leaves it
-    std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawPieceWire(p, pit); });
+    std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { wire.draw(p, pit); });
     // Each edge lies on two faces; drawn once or twice, it is the same edge.
     EXPECT_GE(drawn.size(), 12u);
     EXPECT_LE(drawn.size(), 24u);
@@ -102,7 +102,7 @@ TEST_F(GLTest, WireCubesStandInTheirColumnsAndLayers) {
     const Piece p = pieceWithCubes({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, 1, 0, 4);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glTranslatef(0, 0, -10);
-    std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawPieceWire(p, pit); });
+    std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { wire.draw(p, pit); });
     const float cx = 5.0f / 3, cy = 5.0f / 3, cz = 10.0f / 11;
     // Each cube's corner in the pit frame, lowest x, y and z.
     const float cubes[3][3] = {{cx, 0, 6 * cz}, {2 * cx, 0, 6 * cz}, {cx, 0, 7 * cz}};
@@ -119,7 +119,7 @@ TEST_F(GLTest, WireLeavesThePitFrameAndItsStateBehind) {
     const Piece p = pieceWithCubes({{0, 0, 0}, {0, 1, 0}}, 3, 1, 7);
     glDisable(GL_TEXTURE_2D);
     glLineWidth(3);
-    drawPieceWire(p, pit);
+    wire.draw(p, pit);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     EXPECT_NEAR(m[12], 0, 1e-5);

@@ -26,10 +26,10 @@ protected:
     ::testing::AssertionResult sameFrame() {
         compileGridList(g.pit);
         gltest::resetGLState();
-        drawScene(g, gltest::assets(), drawSettledReference);
+        drawScene(g, gltest::assets(), wire, drawSettledReference);
         const gltest::Picture reference = gltest::readPicture();
         gltest::resetGLState();
-        drawScene(g, gltest::assets());
+        drawScene(g, gltest::assets(), wire);
         return gltest::samePicture(gltest::readPicture(), reference, allowedPixels);
     }
 

@@ -37,7 +37,11 @@ printf 'Package: %s\\nVersion: 1.0\\n' "$name"
 echo "apt-get $*" >> "$FAKE_LOG"
 """,
     "id": """#!/bin/sh
-echo 0
+echo "${FAKE_UID:-0}"
+""",
+    "sudo": """#!/bin/sh
+echo "sudo $*" >> "$FAKE_LOG"
+exec "$@"
 """,
 }
 
@@ -72,14 +76,14 @@ class InstallPackages(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.top)
 
-    def run_script(self, missing, unknown=(), argument=None):
-        """Runs the script with the packages named in missing not installed
-        and those in unknown absent from the release; (status, standard
-        output and error, the calls the stand-ins saw)."""
+    def run_script(self, missing, unknown=(), argument=None, uid=0):
+        """Runs the script as uid with the packages named in missing not
+        installed and those in unknown absent from the release; (status,
+        standard output and error, the calls the stand-ins saw)."""
         open(self.log, "w").close()
         env = dict(os.environ, PATH=self.bin + os.pathsep + "/usr/bin:/bin",
                    FAKE_LOG=self.log, FAKE_MISSING=" ".join(missing),
-                   FAKE_UNKNOWN=" ".join(unknown))
+                   FAKE_UNKNOWN=" ".join(unknown), FAKE_UID=str(uid))
         command = ["sh", SCRIPT] + ([argument] if argument else [])
         result = subprocess.run(command, env=env, capture_output=True, text=True,
                                 stdin=subprocess.DEVNULL, timeout=60)
@@ -121,6 +125,15 @@ class InstallPackages(unittest.TestCase):
                                      min(i for i, line in enumerate(calls)
                                          if line.startswith("apt-")),
                                      "apt learns the release's names before it is asked")
+
+    def test_a_player_who_is_not_root_installs_through_sudo(self):
+        # scripts/play.sh is run as the player, who owns the clone.
+        status, output, calls = self.run_script(["cmake"], argument="play", uid=1000)
+        self.assertEqual(status, 0, output)
+        self.assertEqual([line for line in calls if line.startswith(("sudo", "apt-get"))],
+                         ["sudo apt-get update -q", "apt-get update -q",
+                          "sudo apt-get install -y -q --no-install-recommends cmake",
+                          "apt-get install -y -q --no-install-recommends cmake"])
 
     def test_a_word_takes_the_first_of_its_names_that_the_release_has(self):
         for first, second in alternatives():
