@@ -242,7 +242,7 @@ TEST_F(PieceWirePictureTest, AWireKeptInAnotherPitIsNotLaidOverANewOne) {
         for (int frame = 0; frame < 3; frame++) {  // drawn, kept, laid over
             gltest::resetGLState();
             resizeView(640, 480);
-            drawScene(g, gltest::assets(), drawSettled, drawPieceWire);
+            drawScene(g, gltest::assets(), wire);
         }
         g.restartGame(c.width, c.height, 11, 1, Complex);
         placePiece(3, {}, {0, 0, 0});
