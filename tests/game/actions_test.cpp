@@ -121,7 +121,7 @@ TEST(Actions, ThePlayersPageListsEachWithItsScreensAndNoOther) {
         SCOPED_TRACE(actions[i].name);
         known.insert(actions[i].name);
         const auto row = documented.find(actions[i].name);
-        ASSERT_NE(row, documented.end()) << "docs/playing.md does not list it";
+        ASSERT_TRUE(row != documented.end()) << "docs/playing.md does not list it";
         EXPECT_EQ(row->second, screensOf(actions[i]));
     }
     for (const auto& row : documented) EXPECT_EQ(known.count(row.first), 1u) << row.first;
