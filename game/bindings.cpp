@@ -3,13 +3,14 @@
 
 #include <algorithm>
 
+#include "game/actions.h"
 #include "game/key_names.h"
 
 namespace {
 
 struct Binding {
     int32_t line = 0;
-    const BindableAction* action = nullptr;
+    const Action* action = nullptr;
     std::vector<int32_t> inputs;
     bool rejected = false;
 };
@@ -32,7 +33,7 @@ std::vector<std::string> words(const std::string& text) {
     return result;
 }
 
-const BindableAction* actionNamed(const std::string& name) {
+const Action* actionNamed(const std::string& name) {
     const int32_t physical = physicalFromName(name);
     return physical >= 0 && !isPadPhysical(physical) ? actionOfKey(physical) : nullptr;
 }
@@ -99,7 +100,7 @@ bool namesKind(const Binding& binding, bool pad) {
 void clearOldInputs(const Binding& binding, InputMap& map) {
     const int16_t key = static_cast<int16_t>(binding.action->key);
     for (int32_t c = 0; c < ContextCount; ++c) {
-        if ((binding.action->contexts & contextBit(static_cast<InputContext>(c))) == 0) continue;
+        if ((binding.action->screens & contextBit(static_cast<InputContext>(c))) == 0) continue;
         for (int32_t p = 0; p < PhysicalCount; ++p) {
             if (map.action[c][p] == key && namesKind(binding, isPadPhysical(p))) {
                 map.action[c][p] = NoAction;
@@ -115,7 +116,7 @@ std::string assign(const Binding& binding, InputMap& map) {
     const int16_t key = static_cast<int16_t>(binding.action->key);
     for (int32_t c = 0; c < ContextCount; ++c) {
         const InputContext context = static_cast<InputContext>(c);
-        if ((binding.action->contexts & contextBit(context)) == 0) continue;
+        if ((binding.action->screens & contextBit(context)) == 0) continue;
         for (int32_t p : binding.inputs) {
             const int16_t old = map.action[c][p];
             // A letter or digit types itself into a name and is taken there.
@@ -130,7 +131,7 @@ std::string assign(const Binding& binding, InputMap& map) {
         }
     }
     for (int32_t c = 0; c < ContextCount; ++c) {
-        if ((binding.action->contexts & contextBit(static_cast<InputContext>(c))) == 0) continue;
+        if ((binding.action->screens & contextBit(static_cast<InputContext>(c))) == 0) continue;
         for (int32_t p : binding.inputs) map.action[c][p] = key;
     }
     return "";

@@ -61,17 +61,3 @@ struct InputMap {
 
 // The layout a player gets without a controls file.
 void defaultInputMap(InputMap& map);
-
-// The keys a controls file may bind, with the screens each acts on. Letters
-// and digits are text on the name entry screen and stay the keyboard's there.
-struct BindableAction {
-    const char* name;  // the key's name, as in the controls file
-    int32_t key;
-    uint32_t contexts;
-};
-extern const BindableAction bindableActions[];
-extern const int32_t bindableActionCount;
-// The action a key stands for on a screen, or null when that screen does not
-// use it as a control.
-const BindableAction* actionOfKey(int32_t key);
-bool actsOn(int32_t key, InputContext context);

@@ -2,7 +2,8 @@
 // written only by the event loop, one "pressed" entry per key that went down
 // since the last frame, and one latch per key for the edge-triggered
 // convention every screen shares. Plain integers, so the rules can read keys
-// without knowing SDL.
+// without knowing SDL. What each key does, and on which screens, is in the
+// table of actions (game/actions.h).
 #pragma once
 #include <cstdint>
 

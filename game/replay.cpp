@@ -1,10 +1,5 @@
-// A recorded game: its play keys, its length, and the fingerprint of its pit.
+// A recorded game: its length, and the fingerprint of its pit.
 #include "game/replay.h"
-
-#include "game/key_table.h"
-
-const int32_t replayKeys[ReplayKeyCount] = {KeyUp, KeyDown, KeyLeft, KeyRight, KeyQ,     KeyA,
-                                            KeyW,  KeyS,    KeyE,    KeyD,     KeySpace, KeyN};
 
 uint64_t Replay::playTime() const {
     uint64_t total = 0;

@@ -3,12 +3,14 @@
 // the fall) and what it came to (its score and its pit), so that the rules
 // can play it again exactly.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
-// The keys play reads, in the order of their bits in ReplayStep::keys.
+// The keys play reads, in the order of their bits in ReplayStep::keys: the
+// play actions of game/actions.cpp, whose bits never change.
 constexpr int32_t ReplayKeyCount = 12;
-extern const int32_t replayKeys[ReplayKeyCount];
+extern const std::array<int32_t, ReplayKeyCount> replayKeys;
 
 enum ReplayStepKind : uint8_t {
     // Play frames: keys holds the play keys down in them, fallTime the

@@ -2,8 +2,9 @@
 #include "screens/help.h"
 
 #include <cctype>
-#include <cstdio>
+#include <iterator>
 
+#include "game/actions.h"
 #include "game/key_names.h"
 #include "game/screen_state.h"
 
@@ -15,16 +16,6 @@ const HelpLine welcomePage[] = {
     {358, "Push Space to Quit to menu"},
     {326, "Push Right To go to Next page(if there is one)"},
     {294, "Push Left To go to Previous page"},
-};
-
-const HelpLine keysPage[] = {
-    {390, "Keys"},
-    {374, "----"},
-    {358, "Push Escape to Quit to menu"},
-    {326, "Push Up/Down/Right/Left to move the piece"},
-    {294, "Push Q and A to rotate along the X axis"},
-    {262, "Push W and S to rotate along the Y axis"},
-    {230, "Push E and D to rotate along the Z axis"},
 };
 
 const HelpLine resolutionPage[] = {
@@ -74,8 +65,12 @@ void helpInput(int32_t& page, KeyTable& keys, int32_t& screenState) {
 
 namespace {
 
+const char* const keysHeading[] = {"Keys", "----"};
+constexpr int32_t KeysHeadingY = 390;
+constexpr int32_t LineSpacing = 16;
+
 // A key as page 2 names it: SDL's name with a capital first letter, so the
-// default keys read "Escape", "Up", "Q" as the fixed page has them.
+// default keys read "Escape", "Up", "Q".
 std::string shownName(const int16_t* shownKey, int32_t key) {
     std::string name = keyName(shownKey[key]);
     if (name.empty()) name = "?";
@@ -83,32 +78,62 @@ std::string shownName(const int16_t* shownKey, int32_t key) {
     return name;
 }
 
-std::string keysText(const char* format, const std::string& a, const std::string& b = "",
-                     const std::string& c = "", const std::string& d = "") {
-    char text[192];
-    snprintf(text, sizeof text, format, a.c_str(), b.c_str(), c.c_str(), d.c_str());
+// A line of helpKeysLines with each "%s" replaced by the key of the action
+// in that place.
+std::string keysLine(int32_t line, const int16_t* shownKey) {
+    std::string text;
+    int32_t slot = 0;
+    for (const char* c = helpKeysLines[line]; *c != 0; ++c) {
+        if (c[0] != '%' || c[1] != 's') {
+            text += *c;
+            continue;
+        }
+        for (int32_t i = 0; i < actionCount; ++i) {
+            if (actions[i].help.line == line && actions[i].help.slot == slot) {
+                text += shownName(shownKey, actions[i].key);
+            }
+        }
+        ++slot;
+        ++c;
+    }
     return text;
+}
+
+// The page as the default keys give it, built once from the table of
+// actions: the heading and its rule, then a line every two lines' height.
+const std::vector<HelpLine>& keysPage() {
+    static const std::vector<std::string> texts = [] {
+        int16_t ownKeys[KeyCount];
+        for (int32_t k = 0; k < KeyCount; ++k) ownKeys[k] = static_cast<int16_t>(k);
+        return playerKeysTexts(ownKeys);
+    }();
+    static const std::vector<HelpLine> lines = [] {
+        std::vector<HelpLine> page;
+        int32_t y = KeysHeadingY;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            page.push_back({y, texts[i].c_str()});
+            y -= i < 2 ? LineSpacing : 2 * LineSpacing;
+        }
+        return page;
+    }();
+    return lines;
 }
 
 }  // namespace
 
 std::vector<std::string> playerKeysTexts(const int16_t* shownKey) {
-    auto n = [shownKey](int32_t key) { return shownName(shownKey, key); };
-    return {
-        keysPage[0].text,
-        keysPage[1].text,
-        keysText("Push %s to Quit to menu", n(KeyEscape)),
-        keysText("Push %s/%s/%s/%s to move the piece", n(KeyUp), n(KeyDown), n(KeyRight),
-                 n(KeyLeft)),
-        keysText("Push %s and %s to rotate along the X axis", n(KeyQ), n(KeyA)),
-        keysText("Push %s and %s to rotate along the Y axis", n(KeyW), n(KeyS)),
-        keysText("Push %s and %s to rotate along the Z axis", n(KeyE), n(KeyD)),
-    };
+    std::vector<std::string> texts(std::begin(keysHeading), std::end(keysHeading));
+    for (int32_t line = 0; line < helpKeysLineCount; ++line) {
+        texts.push_back(keysLine(line, shownKey));
+    }
+    return texts;
 }
 
 const HelpLine* helpPageLines(int32_t page, int32_t& count) {
     switch (page) {
-    case 2: return linesOf(keysPage, count);
+    case 2:
+        count = static_cast<int32_t>(keysPage().size());
+        return keysPage().data();
     case 3: return linesOf(resolutionPage, count);
     case 4: return linesOf(thanksPage, count);
     default: return linesOf(welcomePage, count);

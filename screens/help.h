@@ -18,9 +18,11 @@ struct HelpLine {
 // examined in every call.
 void helpInput(int32_t& page, KeyTable& keys, int32_t& screenState);
 // The lines of a page in drawing order; any page outside 2..4 gives page 1.
+// Page 2 names the default keys of the actions game/actions.cpp places on it.
 const HelpLine* helpPageLines(int32_t page, int32_t& count);
-// The texts of page 2 naming the keys of play the player has (shownKey, as in
-// InputMap): with the default keys, exactly the fixed page's texts.
+// The texts of page 2 naming the keys the player has for those actions
+// (shownKey, as in InputMap): with the default keys, the texts of
+// helpPageLines(2).
 std::vector<std::string> playerKeysTexts(const int16_t* shownKey);
 // The help screen's frame: keys first, then the page over the menu picture.
 // Page 2 names the player's keys when shownKey is given.

@@ -8,6 +8,7 @@
 
 #include "files/controls_file.h"
 #include "fuzz_input_file.h"
+#include "game/actions.h"
 #include "game/screen_state.h"
 #include "platform/line_reader.h"
 
@@ -30,8 +31,8 @@ void checkMap(const InputMap& map) {
     for (int32_t k = '0'; k <= '9'; ++k) {
         if (map.action[ContextNameEntry][k] != k) fuzzFailure("a digit of the name remapped");
     }
-    for (int32_t i = 0; i < bindableActionCount; ++i) {
-        const int32_t key = bindableActions[i].key;
+    for (int32_t i = 0; i < actionCount; ++i) {
+        const int32_t key = actions[i].key;
         const int32_t shown = map.shownKey[key];
         if (shown < 0 || shown >= KeyCount) fuzzFailure("a shown key out of range");
         // Every screen the action acts on, the table's digits too.
