@@ -12,6 +12,7 @@
 #include "app/program_host.h"
 #include "files/high_score_replays.h"
 #include "files/high_scores.h"
+#include "game/actions.h"
 #include "game/bindings.h"
 #include "game/game_recorder.h"
 #include "game/input_layer.h"
@@ -97,7 +98,7 @@ protected:
 
     // Whether F5, bound to the action in the controls file, gives the
     // screen's frame its key.
-    bool boundKeyActs(const BindableAction& action, int32_t screen) {
+    bool boundKeyActs(const Action& action, int32_t screen) {
         InputLayer layer;
         const std::string line = std::string(action.name) + " f5\n";
         EXPECT_TRUE(applyBindings({{line, false}}, layer.map).empty()) << line;
@@ -123,7 +124,7 @@ TEST_F(ScreenActionsTest, EachActionActsOnEveryScreenThatReadsIt) {
         const InputContext context = contextOfScreen(screen);
         const std::set<int32_t> read = keysRead(screen);
         for (const int32_t key : read) {
-            const BindableAction* action = actionOfKey(key);
+            const Action* action = actionOfKey(key);
             ASSERT_NE(action, nullptr) << "screen " << screen << " reads key " << key
                                        << ", which no action binds";
             EXPECT_TRUE(actsOn(key, context))
@@ -131,9 +132,9 @@ TEST_F(ScreenActionsTest, EachActionActsOnEveryScreenThatReadsIt) {
             EXPECT_TRUE(boundKeyActs(*action, screen))
                 << "\"" << action->name << " f5\" does not act on screen " << screen;
         }
-        for (int32_t a = 0; a < bindableActionCount; ++a) {
-            const BindableAction& action = bindableActions[a];
-            if ((action.contexts & contextBit(context)) == 0) continue;
+        for (int32_t a = 0; a < actionCount; ++a) {
+            const Action& action = actions[a];
+            if ((action.screens & contextBit(context)) == 0) continue;
             EXPECT_EQ(read.count(action.key), 1u)
                 << action.name << " is said to act on screen " << screen << ", which never reads it";
         }
