@@ -112,14 +112,15 @@ class InstalledFiles(unittest.TestCase):
         for part in ("summary", "description/p"):
             self.assertTrue(root.findtext(part, "").strip(), part)
         self.assertEqual(root.find("content_rating").get("type"), "oars-1.1")
-        # A software centre shows the screenshots first: the pictures of
-        # docs/screenshots/, each at the project's address, the game in play
-        # first.
+        # A software centre shows the screenshots first: the game's pictures
+        # in docs/screenshots/ (not the world server's page beside them), each
+        # at the project's address, the game in play first.
         home = root.findtext("url[@type='homepage']")
         images = [image.text for image in root.iter("image")]
+        game_pictures = set(os.listdir(os.path.join(SOURCE, "docs", "screenshots")))
         self.assertEqual(sorted(images),
-                         sorted(home + "screenshots/" + name for name in
-                                os.listdir(os.path.join(SOURCE, "docs", "screenshots"))))
+                         sorted(home + "screenshots/" + name
+                                for name in game_pictures - {"world-page.png"}))
         self.assertEqual(root.find("screenshots/screenshot[@type='default']/image").text,
                          home + "screenshots/play.png")
         with open(os.path.join(SOURCE, "packaging", "changelog")) as f:

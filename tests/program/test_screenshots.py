@@ -121,7 +121,9 @@ class Screenshots(unittest.TestCase):
 
     def test_the_docs_hold_a_picture_of_each_screen(self):
         docs = os.path.join(SOURCE, "docs", "screenshots")
-        self.assertEqual(sorted(os.listdir(docs)), sorted(EXPECTED))
+        # Beside the game's pictures: the world server's page, which its own
+        # test makes (tests/server/test_page.py).
+        self.assertEqual(sorted(set(os.listdir(docs)) - {"world-page.png"}), sorted(EXPECTED))
         for name, shown in EXPECTED.items():
             with self.subTest(name), open(os.path.join(docs, name), "rb") as f:
                 self.assertTrue(shown(Picture(f.read())), name)
