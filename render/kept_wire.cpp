@@ -40,8 +40,8 @@ bool compileProgram(const GlExtensions& gl, GLuint& program) {
 // the two places the game draws there:
 // - sdl12-compat's scaling layer, its own framebuffer object with a 24-bit
 //   depth buffer (fullscreen, and the default);
-// - straight to the window's own framebuffer, with 32 depth bits there
-//   (--nofullscreen).
+// - straight to the window's own framebuffer (--nofullscreen), with 32 depth
+//   bits there on Mesa 22.3 and 24 on Mesa 25.0 under Xvfb.
 // Everywhere else (another renderer, another depth buffer, feedback or
 // selection, a scene not drawn as the lay-over assumes) the lines are drawn.
 // The depths are kept in single precision, as the renderer computes a depth
@@ -55,7 +55,7 @@ bool provenRenderer(const GlRenderer& gl) {
 
 bool provenBuffer(const WireView& view) {
     const bool window = view.framebuffer == 0;
-    return window ? view.depthBits == 32 : view.depthBits == 24;
+    return window ? view.depthBits == 24 || view.depthBits == 32 : view.depthBits == 24;
 }
 
 bool keepable(const WireView& view) {

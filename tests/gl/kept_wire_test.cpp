@@ -96,9 +96,10 @@ TEST_F(GLTest, WhereKeepingCannotGiveTheSamePixelsTheWireIsDrawn) {
         {"feedback", [](WireView& v) { v.renderMode = GL_FEEDBACK; }},
         {"selection", [](WireView& v) { v.renderMode = GL_SELECT; }},
         {"a 16-bit depth buffer", [](WireView& v) { v.depthBits = 16; }},
-        // Proven: the window's own with 32 bits, the scaling layer's with 24.
-        {"the window's own framebuffer with 24 bits",
-         [](WireView& v) { v.framebuffer = 0; v.depthBits = 24; }},
+        // Proven: the window's own with 24 or 32 bits, the scaling layer's
+        // with 24.
+        {"the window's own framebuffer with 16 bits",
+         [](WireView& v) { v.framebuffer = 0; v.depthBits = 16; }},
         {"a framebuffer object with 32 bits",
          [](WireView& v) { v.framebuffer = 7; v.depthBits = 32; }},
         {"no depth test", [](WireView& v) { v.depthTest = GL_FALSE; }},
