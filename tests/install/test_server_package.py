@@ -94,7 +94,7 @@ class Contents(unittest.TestCase):
         # Debian 12, libssl3t64 on Debian 13. (Whatever else the running
         # server loads is checked below, in Unpacked.)
         depends = [alternatives.split()[0] for alternatives in
-                   fields["Depends"].replace("|", ",").split(",")]
+                   fields.get("Depends", "").replace("|", ",").split(",")]
         for library in ("libc6", "libstdc++6", "libsqlite3-0"):
             self.assertIn(library, depends)
         self.assertTrue(any(re.fullmatch(r"libssl3(t64)?", name) for name in depends), depends)
