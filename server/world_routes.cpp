@@ -189,8 +189,10 @@ void addWorldRoutes(httplib::Server& server, WorldServices& world) {
             if (!tooLarge) body.append(data, size);
             return !tooLarge;
         });
-        // A length announced over the limit is refused unread.
-        tooLarge = tooLarge || announcedLength(req) > world.maxBytes;
+        // A length announced over the limit is refused unread. From 0.18 on,
+        // the library itself stops a body of chunks at its payload limit,
+        // the same as ours, and says so in the status.
+        tooLarge = tooLarge || res.status == 413 || announcedLength(req) > world.maxBytes;
         if (!whole || tooLarge) {
             if (!tooLarge) {
                 answerWith(res, refusal(400, "bad-request", "The body did not arrive whole."));
