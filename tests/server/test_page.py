@@ -44,10 +44,13 @@ class PageTest(unittest.TestCase):
             other = dict(day, width=5, level=0, set="complex", seed=7)
             self.assertEqual(server.json("POST", "/v1/scores?name=Yu", bot_game(other))[0], 201)
             # The API lets no such name in; one written into the database by
-            # other means must still be shown as text.
+            # other means must still be shown as text. The day's pit is drawn
+            # anew for every server, so which game comes first differs: the
+            # name taken over is the day's best, which the page shows.
+            best = server.json("GET", "/v1/scores?date=" + day["date"])[1]["entries"][0]["name"]
             db = sqlite3.connect(server.db, timeout=30)
             with db:
-                db.execute("UPDATE entries SET name = ? WHERE name = 'Cy'", (HOSTILE,))
+                db.execute("UPDATE entries SET name = ? WHERE name = ?", (HOSTILE, best))
             db.close()
 
             status, headers, page = server.request("GET", "/")
