@@ -17,10 +17,10 @@ ROW = re.compile(r"^\|\s*`([^`/]+)/`\s*\|")
 
 
 def load_layers():
-    spec = importlib.util.spec_from_file_location(
+    module_spec = importlib.util.spec_from_file_location(
         "check_layers", os.path.join(ROOT, "scripts", "check_layers.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module.LAYERS
 
 
