@@ -105,5 +105,6 @@ def main():
     print("--verify ceiling: %.0f games/s (%d games in one process, best of three)"
           % (len(all_games) / best, len(all_games)))
 
+
 if __name__ == "__main__":
     main()
