@@ -1,6 +1,8 @@
 // The replay screen: a replay played through the rules at the recorded pace.
 #include "screens/replay_watch.h"
 
+#include <algorithm>
+
 #include "files/high_score_replays.h"
 #include "files/replay_file.h"
 #include "game/screen_state.h"
@@ -53,7 +55,7 @@ void watchReplayFrame(ReplayWatch& watch, KeyTable& keys, uint32_t frameDelta,
         screenState = watch.returnScreen;
         return;
     }
-    watch.clock += frameDelta;
+    watch.clock += std::min(frameDelta, MaxWatchFrameStep);
     advance(*watch.player, watch.clock);
     if (watch.clock >= watch.endTime) screenState = watch.returnScreen;
 }

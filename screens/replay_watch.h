@@ -12,6 +12,10 @@
 
 // How long the last picture stays before the replay returns.
 constexpr uint32_t ReplayEndHold = 1500;
+// The most one frame moves a replay on. After the program stood still (a
+// busy machine, a window being dragged) the replay goes on from where it
+// stood instead of jumping over what happened meanwhile, its end included.
+constexpr uint32_t MaxWatchFrameStep = 100;
 
 class WatchHost;
 struct HighScoreReplays;
@@ -41,6 +45,7 @@ int startWatching(ReplayWatch& watch, const char* path, int32_t returnScreen,
 void tableReplayInput(ReplayWatch& watch, const HighScoreReplays& replays, KeyTable& keys,
                       int32_t& screenState);
 // One frame: Escape returns at once; otherwise the replay goes on by
-// frameDelta, and after its end and the hold it returns.
+// frameDelta, at most MaxWatchFrameStep, and after its end and the hold it
+// returns.
 void watchReplayFrame(ReplayWatch& watch, KeyTable& keys, uint32_t frameDelta,
                       int32_t& screenState);

@@ -162,8 +162,8 @@ TEST_F(ScreenActionsTest, ThePadsMarkStartsAtTheTopAfterWatching) {
     EXPECT_EQ(shownPadPlace(inputLayer), 2);
     padPress(PadA);
     EXPECT_EQ(screenState, WatchingReplay);
-    frameDelta = 3600 * 1000;  // past the replay's end and the hold after it
-    for (int frame = 0; frame < 3 && screenState == WatchingReplay; ++frame) renderFrame();
+    frameDelta = 3600 * 1000;  // each frame moves the replay on as far as one may
+    for (int frame = 0; frame < 1000 && screenState == WatchingReplay; ++frame) renderFrame();
     EXPECT_EQ(screenState, HighScores);
     renderFrame();
     EXPECT_EQ(shownPadPlace(inputLayer), 0);
