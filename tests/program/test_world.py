@@ -259,6 +259,7 @@ class HangingListener:
         self.received = b""
         self.lock = threading.Lock()
         self.held = []
+        self.accepted = 0
         self.open = True
         threading.Thread(target=self._serve, daemon=True).start()
 
@@ -269,6 +270,7 @@ class HangingListener:
             except OSError:
                 return
             self.held.append(conn)
+            self.accepted += 1
             threading.Thread(target=self._read, args=(conn,), daemon=True).start()
 
     def _read(self, conn):
@@ -328,7 +330,6 @@ class NeverStalls(unittest.TestCase):
         with CubewellRun(data=world_data(port)) as run:
             run.wait_for_window()
             wait_screen(run, menu_shown)
-            press(run, "Down")
             play_new_game(run, "Hal")
             wait_until("the game in the outbox", lambda: outbox_files(run), 30)
             without = seconds_for_frames(run, self.FRAMES)
@@ -409,7 +410,6 @@ class NothingLost(unittest.TestCase):
             with CubewellRun(data=world_data(listener.port)) as run:
                 run.wait_for_window()
                 wait_screen(run, menu_shown)
-                press(run, "Down")
                 play_new_game(run, "Kim")
                 wait_until("the send to hang", lambda: listener.got(b"POST /v1/scores"), 60)
                 run.process.send_signal(signal.SIGKILL)
@@ -526,7 +526,16 @@ class BadServer(unittest.TestCase):
 
 class WithoutServer(unittest.TestCase):
     def test_no_socket_no_file_no_line_and_tab_changes_nothing(self):
-        with CubewellRun(data={"settings.dat": SMALL_PIT, "HiScores.dat": EMPTY_TABLE}) as run:
+        # Every proxy variable names a listener that would take any request
+        # the game made, however short-lived its socket: libcurl honours them.
+        proxy = HangingListener()
+        self.addCleanup(proxy.close)
+        url = "http://127.0.0.1:%d" % proxy.port
+        env = {name: url for name in ("http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                      "all_proxy", "ALL_PROXY")}
+        env.update({"no_proxy": None, "NO_PROXY": None})
+        with CubewellRun(data={"settings.dat": SMALL_PIT, "HiScores.dat": EMPTY_TABLE},
+                         env=env) as run:
             run.wait_for_window()
             menu = wait_screen(run, menu_shown)
             # Nothing above New Game: the menu's picture there is its own.
@@ -542,30 +551,34 @@ class WithoutServer(unittest.TestCase):
             after = run.wait_for_frames()
             self.assertEqual(row_pixels(after, 0, 0, 640), row_pixels(table, 0, 0, 640))
             self.assertEqual(network_sockets(run.process.pid), [])
-            self.assertFalse(os.path.exists(run.path("data/outbox")))
+            self.assertEqual(sorted(os.listdir(run.path("data"))),
+                             sorted(os.listdir(os.path.join(os.environ["CUBEWELL_SOURCE"], "data"))
+                                    + ["HiScores.dat", "HiScores.lock", "replays",
+                                       "settings.dat"]))
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(proxy.accepted, 0, "the game connected to the proxy")
 
 
 def network_sockets(pid):
-    """The process's sockets that are not local (Unix) ones: its X
-    connection is a Unix socket; an IPv4 or IPv6 one would be the network's."""
-    unix = set()
-    with open("/proc/net/unix") as f:
-        for line in f.readlines()[1:]:
-            fields = line.split()
-            if len(fields) >= 7:
-                unix.add(fields[6])
+    """The process's IPv4 and IPv6 sockets (TCP, UDP or raw): its X
+    connection is a Unix socket, SDL's device watch a netlink one."""
+    inet = set()
+    for table in ("tcp", "tcp6", "udp", "udp6", "raw", "raw6"):
+        try:
+            with open("/proc/net/" + table) as f:
+                lines = f.readlines()[1:]
+        except OSError:
+            continue
+        inet.update(line.split()[9] for line in lines if len(line.split()) > 9)
     found = []
     for fd in os.listdir("/proc/%d/fd" % pid):
         try:
             target = os.readlink("/proc/%d/fd/%s" % (pid, fd))
         except OSError:
             continue
-        if target.startswith("socket:["):
-            inode = target[len("socket:["):-1]
-            if inode not in unix:
-                found.append(target)
+        if target.startswith("socket:[") and target[len("socket:["):-1] in inet:
+            found.append(target)
     return found
 
 
