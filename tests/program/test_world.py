@@ -246,6 +246,34 @@ class WholeDay(unittest.TestCase):
             self.assertEqual(run.wait_exit(), 0)
 
 
+class TooLowForTheTable(unittest.TestCase):
+    def test_a_game_of_the_day_too_low_for_the_local_table_goes_under_the_last_name(self):
+        # Nine places far out of reach and one free: a New Game in a deep
+        # pit with the Complex set, whose pieces score three times as much,
+        # takes the free place under "Max"; the day's shallow flat pit then
+        # scores too little for the full table, and shows the table at once.
+        table = "".join("%d\nTop%d\n" % (10 ** 6 - i, i) for i in range(9)) + "0\n\n"
+        deep = "3\n3\n14\n9\n3\n1\n1\n"
+        with WorldServer(today=TODAY, args=DAY_ARGS) as server, \
+                CubewellRun(data=world_data(server.port, settings=deep, table=table)) as run:
+            run.wait_for_window()
+            wait_screen(run, menu_shown)
+            play_new_game(run, "Max")
+            kept = dict(local_scores(run))["Max"]
+            press(run, "Escape")
+            wait_screen(run, menu_shown)
+            press(run, "Up", "Return")
+            wait_screen(run, playing)
+            end = drop_until_end(run)
+            self.assertTrue(high_scores_shown(end), "the day's game scored more than %d" % kept)
+            entries = wait_until("the day's game on the server",
+                                 lambda: daily_table(server), 60)
+            self.assertEqual([e["name"] for e in entries], ["Max"])
+            self.assertLess(entries[0]["score"], kept)
+            run.close_window()
+            self.assertEqual(run.wait_exit(), 0)
+
+
 class HangingListener:
     """A loopback listener that accepts every connection, reads what comes
     and never answers, until closed."""
@@ -322,8 +350,8 @@ class NeverStalls(unittest.TestCase):
 
     def test_frames_go_on_while_a_send_hangs(self):
         # The game first finds nothing listening (its send fails at once and
-        # waits to be tried again): the frames drawn then on the high score
-        # screen are the measure. Then a listener that takes the request and
+        # waits to be tried again): the frames drawn then on the world table,
+        # which asks the link for its state in every frame, are the measure. Then a listener that takes the request and
         # never answers comes up on the port; while the send hangs there,
         # the same number of frames takes about as long.
         port = free_port()
@@ -332,12 +360,21 @@ class NeverStalls(unittest.TestCase):
             wait_screen(run, menu_shown)
             play_new_game(run, "Hal")
             wait_until("the game in the outbox", lambda: outbox_files(run), 30)
+            # The world table, whose state every frame asks the link for.
+            press(run, "Tab")
+            wait_until("the world table to say it is offline",
+                       lambda: green_columns(run.screenshot(), 0), 30)
             without = seconds_for_frames(run, self.FRAMES)
             listener = HangingListener(port)
             try:
                 wait_until("the send to hang at the listener",
                            lambda: listener.got(b"POST /v1/scores"), 120)
                 hanging = seconds_for_frames(run, self.FRAMES)
+                # A frame loop that waited for the network would draw none of
+                # these frames until the send gave up (30 s).
+                self.assertLess(hanging, 3 * without + 1.0,
+                                "%d frames took %.2f s while a send hung, %.2f s without"
+                                % (self.FRAMES, hanging, without))
                 # Still hanging: the listener has answered nothing, and the
                 # game's time limit for a send is far longer than that.
                 self.assertTrue(listener.connected())
@@ -346,11 +383,6 @@ class NeverStalls(unittest.TestCase):
             self.assertEqual(len(outbox_files(run)), 1, "unanswered: it stays")
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
-        # A frame loop that waited for the network would draw none of these
-        # frames until the send gave up (30 s).
-        self.assertLess(hanging, 3 * without + 1.0,
-                        "%d frames took %.2f s while a send hung, %.2f s without"
-                        % (self.FRAMES, hanging, without))
 
 
 class NothingLost(unittest.TestCase):
@@ -487,10 +519,11 @@ class BadServer(unittest.TestCase):
     def test_a_replay_that_fails_the_proof_is_not_played_and_hostile_names_show_safely(self):
         pit = {"width": 3, "height": 3, "depth": 6, "level": 9, "set": "flat", "seed": 7}
         game = bytearray(bot_game(pit, style=1))
-        # The score (bytes 12 to 15 of the header) raised by one: the rules
-        # end the game with another score.
-        score = int.from_bytes(game[12:16], "little", signed=True)
-        game[12:16] = (score + 1).to_bytes(4, "little", signed=True)
+        # The recorded score (bytes 14 to 17 of the header, after "CWRP",
+        # the version, the five settings and the seed) raised by one: the
+        # rules end the game with another score.
+        score = int.from_bytes(game[14:18], "little", signed=True)
+        game[14:18] = (score + 1).to_bytes(4, "little", signed=True)
         hostile = "\x1b[31m<b>%s%n" + "\x01" * 40 + "X" * 5000
         replay_id = hashlib.sha256(bytes(game)).hexdigest()
         server = FakeServer(table_of(("Liar", score + 1, replay_id), (hostile, 5, "0" * 64),
