@@ -303,6 +303,7 @@ TEST_F(WorldLinkTest, ServerThatNeverAnswersCostsThePollsNothingAndStopReturnsAt
     MisbehavingListener listener(neverAnswer);
     setServer(listener.url());
     timing.fetchTimeoutMs = timing.sendTimeoutMs = 600000;
+    const int threadsBefore = threads();
     WorldLink link;
     startLink(link);
     link.submit("Ann", botGame(DefaultSetup, 1));
@@ -328,6 +329,8 @@ TEST_F(WorldLinkTest, ServerThatNeverAnswersCostsThePollsNothingAndStopReturnsAt
     link.stop();
     const auto took = Clock::now() - before;
     EXPECT_LT(took, stretched(500)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    // The request was given up, not left running on a thread let go.
+    EXPECT_EQ(threads(), threadsBefore);
     // Nothing acknowledged, nothing lost.
     EXPECT_EQ(Outbox("data/outbox").pending().size(), 1u);
 }
