@@ -3,6 +3,10 @@
 // states and goes on.
 #include "app/world_play.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "app/globals.h"
@@ -184,14 +188,55 @@ WorldTableView viewShown() {
 // Why a downloaded replay may not be played, or "" when it proves the score
 // the table gives it: read by the bounded reader, then played through the
 // rules to its end, as --verify does.
-std::string proofProblem(const std::vector<uint8_t>& bytes, int64_t score, Replay& replay) {
+std::string proofProblem(const std::vector<uint8_t>& bytes, int64_t score, Replay& replay,
+                         const std::atomic<bool>& stop) {
     const ReplayReading reading = decodeReplay(std::string(bytes.begin(), bytes.end()), replay);
     if (reading.problem != ReplayFine) return reading.what;
-    const ReplayCheck check = checkReplay(replay);
+    const ReplayCheck check = checkReplay(replay, [&stop] { return !stop.load(); });
+    if (check.stopped) return "given up";
     if (!check.matches) return "it does not prove its score";
     if (replay.score != score) return "its score is not the table's";
     return "";
 }
+
+// The proof runs beside the frames: the rules take a while over a long game.
+// Given up when the screen moves on, and at exit, where it ends within a
+// few thousand steps.
+class BackgroundProof {
+public:
+    ~BackgroundProof() { cancel(); }
+    void start(std::vector<uint8_t> bytes, int64_t score) {
+        cancel();
+        stop = std::make_shared<std::atomic<bool>>(false);
+        replay = std::make_shared<Replay>();
+        result = std::async(std::launch::async,
+                            [bytes = std::move(bytes), score, shown = replay, halt = stop] {
+                                return proofProblem(bytes, score, *shown, *halt);
+                            });
+    }
+    void cancel() {
+        if (stop) stop->store(true);
+        if (result.valid()) result.wait();
+        result = {};
+    }
+    // The proof's answer once it has one: true, with why it failed ("" for none).
+    bool done(std::string& problem) {
+        if (!result.valid() ||
+            result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return false;
+        }
+        problem = result.get();
+        return true;
+    }
+    const Replay& proved() const { return *replay; }
+
+private:
+    std::future<std::string> result;
+    std::shared_ptr<std::atomic<bool>> stop;
+    std::shared_ptr<Replay> replay;
+};
+
+BackgroundProof proof;
 
 // One line of the table's width.
 std::string fitted(std::string line) {
@@ -202,6 +247,7 @@ std::string fitted(std::string line) {
 
 void chooseRow(const WorldTableView& view, int32_t row) {
     if (row < 0 || static_cast<size_t>(row) >= view.rows.size()) return;
+    proof.cancel();
     worldLink.fetchReplay(view.rows[static_cast<size_t>(row)].replay);
     replayAsked = true;
     replayScore = view.rows[static_cast<size_t>(row)].score;
@@ -209,6 +255,16 @@ void chooseRow(const WorldTableView& view, int32_t row) {
 }
 
 void watchWhenDownloaded(int32_t& screenState) {
+    std::string problem;
+    if (proof.done(problem)) {
+        if (!problem.empty()) {
+            note = fitted("Not played: " + problem);
+            return;
+        }
+        note.clear();
+        startWatchingReplay(replayWatch, proof.proved(), HighScores, screenState);
+        return;
+    }
     if (!replayAsked) return;
     const WorldState state = worldLink.replayState();
     if (state == WorldState::Loading) return;
@@ -217,14 +273,7 @@ void watchWhenDownloaded(int32_t& screenState) {
         note = fitted("Not played: " + worldLink.replayProblem());
         return;
     }
-    Replay replay;
-    const std::string problem = proofProblem(worldLink.replayBytes(), replayScore, replay);
-    if (!problem.empty()) {
-        note = fitted("Not played: " + problem);
-        return;
-    }
-    note.clear();
-    startWatchingReplay(replayWatch, replay, HighScores, screenState);
+    proof.start(worldLink.replayBytes(), replayScore);
 }
 
 void worldTableFrame() {
@@ -241,6 +290,7 @@ void highScoreFrame(bool entering) {
     if (entering) {
         tableShown = LocalTableShown;
         replayAsked = false;
+        proof.cancel();
         note.clear();
     }
     if (tableShown == LocalTableShown) {
@@ -253,6 +303,7 @@ void highScoreFrame(bool entering) {
     tableCycleInput(keys, tableShown, worldLink.enabled());
     if (tableShown == before) return;
     replayAsked = false;
+    proof.cancel();
     note.clear();
     if (tableShown != LocalTableShown) worldLink.fetchTable(kindShown(), menuSetup());
 }
