@@ -60,6 +60,11 @@ def green_columns(shot, row):
                    if is_green(shot.pixel(x, y))})
 
 
+def says_why_not_played(shot):
+    """The table, with a line under it longer than "Loading replay"."""
+    return high_scores_shown(shot) and (green_columns(shot, NOTE_ROW) or [0])[-1] > 10 + 13 * 20
+
+
 def row_pixels(shot, row, x0, x1):
     _, y0, _, height = row_box(row)
     return [shot.pixel(x, y) for y in range(y0, y0 + height) for x in range(x0, x1)]
@@ -545,8 +550,7 @@ class BadServer(unittest.TestCase):
                 press(run, "1")
                 # "Not played: ..." is longer than "Loading replay".
                 wait_until("one line under the table to say why it is not played",
-                           lambda: (green_columns(run.screenshot(), NOTE_ROW) or [0])[-1]
-                           > 10 + 13 * 20, 60)
+                           lambda: says_why_not_played(run.screenshot()), 60)
                 # It was never played: no frame of play since.
                 for _ in range(5):
                     shot = run.wait_for_frames()
