@@ -60,6 +60,11 @@ def green_columns(shot, row):
                    if is_green(shot.pixel(x, y))})
 
 
+def world_table_shown(shot):
+    """The high score screen with a world table's title right of the heading."""
+    return high_scores_shown(shot) and any(is_green(c) for c in shot.region_colours(250, 4, 150, 16))
+
+
 def says_why_not_played(shot):
     """The table, with a line under it longer than "Loading replay"."""
     return high_scores_shown(shot) and (green_columns(shot, NOTE_ROW) or [0])[-1] > 10 + 13 * 20
@@ -368,7 +373,8 @@ class NeverStalls(unittest.TestCase):
             # The world table, whose state every frame asks the link for.
             press(run, "Tab")
             wait_until("the world table to say it is offline",
-                       lambda: green_columns(run.screenshot(), 0), 30)
+                       lambda: world_table_shown(run.screenshot())
+                       and green_columns(run.screenshot(), 0), 30)
             without = seconds_for_frames(run, self.FRAMES)
             listener = HangingListener(port)
             try:
@@ -411,8 +417,8 @@ class NothingLost(unittest.TestCase):
             wait_until("Dee's game in the outbox", lambda: len(outbox_files(run)) == 1, 30)
             press(run, "Tab")  # the world table says it is offline, in its first row
             wait_until("the world table's first row",
-                       lambda: green_columns(run.screenshot(), 0), 30)
-            self.assertTrue(high_scores_shown(run.screenshot()))
+                       lambda: world_table_shown(run.screenshot())
+                       and green_columns(run.screenshot(), 0), 30)
             # The server starts: the next answer sends what waited.
             with WorldServer(today=TODAY, args=DAY_ARGS, port=port, db=db) as server:
                 press(run, "Tab")
@@ -534,20 +540,24 @@ class BadServer(unittest.TestCase):
         server = FakeServer(table_of(("Liar", score + 1, replay_id), (hostile, 5, "0" * 64),
                                      ("Ok", 4, "1" * 64)), bytes(game))
         try:
-            with CubewellRun(data=world_data(server.port)) as run:
+            # All from the pad: Y turns to the world's table, A watches the
+            # place chosen (the first).
+            with CubewellRun(data=world_data(server.port), pads=1) as run:
                 run.wait_for_window()
                 wait_screen(run, menu_shown)
                 press(run, "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
                       "Return")
                 wait_screen(run, high_scores_shown)
-                press(run, "Tab")
-                wait_until("the table's rows", lambda: green_columns(run.screenshot(), 2), 60)
+                pad = run.pad(0)
+                pad.press("y")
+                wait_until("the world table's rows", lambda: world_table_shown(run.screenshot())
+                           and green_columns(run.screenshot(), 2), 60)
                 shot = run.screenshot()
                 # The hostile name is cut to the twelve characters a name
                 # has, of the glyphs the font draws: its row ends before a
                 # row of 12 wide glyphs and its score would.
                 self.assertLess(green_columns(shot, 1)[-1], 10 + 13 * (2 + 12 + 3 + 1 + 1) + 14)
-                press(run, "1")
+                pad.press("a")
                 # "Not played: ..." is longer than "Loading replay".
                 wait_until("one line under the table to say why it is not played",
                            lambda: says_why_not_played(run.screenshot()), 60)
@@ -586,6 +596,7 @@ class WithoutServer(unittest.TestCase):
             table = run.wait_for_frames()
             press(run, "Tab")
             after = run.wait_for_frames()
+            self.assertFalse(world_table_shown(after))
             self.assertEqual(row_pixels(after, 0, 0, 640), row_pixels(table, 0, 0, 640))
             self.assertEqual(network_sockets(run.process.pid), [])
             self.assertEqual(sorted(os.listdir(run.path("data"))),
