@@ -56,10 +56,10 @@ std::string note;          // the line under a world table
 // The name a player without one sends under: a name the server takes.
 constexpr const char* DefaultName = "Player";
 
-void startDailyGame(const WorldPit& pit, int32_t& screenState) {
+void startDailyGame(const WorldPit& pit, int32_t& screen) {
     seedNextGame(pit.seed);
     startNewGame(*game, pit.width, pit.height, pit.depth, pit.level, pit.blockSet);
-    screenState = Playing;
+    screen = Playing;
     dailyPit = pit;
     dailyPlayed = true;
 }
@@ -89,19 +89,19 @@ std::string lastEnteredName() {
     return lastName.empty() ? DefaultName : lastName;
 }
 
-void worldMenuBefore(Menu& menu) {
+void worldMenuBefore(Menu& lines) {
     if (!worldLink.enabled()) {
-        menu.daily = DailyHidden;
+        lines.daily = DailyHidden;
         return;
     }
-    menu.daily = dailyAsked ? DailyLoading : dailyOffline ? DailyOffline : DailyIdle;
+    lines.daily = dailyAsked ? DailyLoading : dailyOffline ? DailyOffline : DailyIdle;
 }
 
 // The pit is waited for only while its line stays chosen: a player who
 // moves on has changed their mind.
-void worldMenuAfter(Menu& menu, int32_t& screenState) {
-    if (menu.dailyChosen != 0) {
-        menu.dailyChosen = 0;
+void worldMenuAfter(Menu& lines, int32_t& screen) {
+    if (lines.dailyChosen != 0) {
+        lines.dailyChosen = 0;
         if (!worldLink.enabled()) return;
         worldLink.fetchDaily();
         dailyAsked = true;
@@ -109,14 +109,14 @@ void worldMenuAfter(Menu& menu, int32_t& screenState) {
         return;
     }
     if (!dailyAsked) return;
-    if (screenState != MenuScreen || menu.cursor != MenuDaily) {
+    if (screen != MenuScreen || lines.cursor != MenuDaily) {
         dailyAsked = false;
         return;
     }
     switch (worldLink.dailyState()) {
     case WorldState::Ready:
         dailyAsked = false;
-        startDailyGame(worldLink.daily(), screenState);
+        startDailyGame(worldLink.daily(), screen);
         break;
     case WorldState::Offline:
     case WorldState::Off:
@@ -134,8 +134,8 @@ void worldNameEntered(const std::string& name) {
 
 // A game of the day whose score is too low for the local table shows the
 // table, not the name entry; one that enters it is sent from there.
-void worldAfterFrame(int32_t screenState) {
-    if (screenState == NameEntry || !replayRecorder.ended()) return;
+void worldAfterFrame(int32_t screen) {
+    if (screen == NameEntry || !replayRecorder.ended()) return;
     if (!isDailyGame(replayRecorder.replay())) return;
     sendEndedGame(lastEnteredName());
 }
@@ -240,7 +240,7 @@ BackgroundProof proof;
 
 // One line of the table's width.
 std::string fitted(std::string line) {
-    constexpr size_t Width = 46;
+    constexpr size_t Width = 48;
     if (line.size() > Width) line.resize(Width);
     return line;
 }
@@ -254,7 +254,7 @@ void chooseRow(const WorldTableView& view, int32_t row) {
     note = "Loading replay";
 }
 
-void watchWhenDownloaded(int32_t& screenState) {
+void watchWhenDownloaded(int32_t& screen) {
     std::string problem;
     if (proof.done(problem)) {
         if (!problem.empty()) {
@@ -262,7 +262,7 @@ void watchWhenDownloaded(int32_t& screenState) {
             return;
         }
         note.clear();
-        startWatchingReplay(replayWatch, proof.proved(), HighScores, screenState);
+        startWatchingReplay(replayWatch, proof.proved(), HighScores, screen);
         return;
     }
     if (!replayAsked) return;

@@ -11,8 +11,8 @@ struct Menu;
 // The menu's frame, around Menu::drawMenu: the pit of the day's line before,
 // and after, what its Return asked for. Once the day's pit has come, its
 // game starts.
-void worldMenuBefore(Menu& menu);
-void worldMenuAfter(Menu& menu, int32_t& screenState);
+void worldMenuBefore(Menu& lines);
+void worldMenuAfter(Menu& lines, int32_t& screen);
 
 // A name was entered for the game that just ended: its replay goes to the
 // world when it is the whole game, under that name (or, when none was typed,
@@ -20,7 +20,7 @@ void worldMenuAfter(Menu& menu, int32_t& screenState);
 void worldNameEntered(const std::string& name);
 // After each frame's screen work: a game of the pit of the day that ended
 // without a name entry goes to the world under the last name entered.
-void worldAfterFrame(int32_t screenState);
+void worldAfterFrame(int32_t screen);
 
 // The high score screen's frame: the local table or a world table, its keys
 // included. entering: the screen was not shown in the last frame, and
