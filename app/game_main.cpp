@@ -12,6 +12,7 @@
 #include "app/program_host.h"
 #include "app/replay_options.h"
 #include "app/world_link.h"
+#include "app/world_play.h"
 #include "files/resolution_file.h"
 #include "platform/data_path.h"
 #include "platform/log.h"
@@ -45,6 +46,7 @@ int gameMain(int argc, char** argv) {
     programRandom().reseed(static_cast<uint32_t>(time(nullptr)));
     startWorldLink();
     mainLoop();
+    worldAtExit();
     // The exit waits for the network no more than a moment.
     worldLink.stop();
     return 1;

@@ -140,6 +140,11 @@ void worldAfterFrame(int32_t screen) {
     sendEndedGame(lastEnteredName());
 }
 
+void worldAtExit() {
+    if (!replayRecorder.ended() || !isDailyGame(replayRecorder.replay())) return;
+    sendEndedGame(lastEnteredName());
+}
+
 namespace {
 
 WorldTableKind kindShown() {

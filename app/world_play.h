@@ -22,6 +22,10 @@ void worldNameEntered(const std::string& name);
 // without a name entry goes to the world under the last name entered.
 void worldAfterFrame(int32_t screen);
 
+// At exit: a game of the day that ended on the name entry, the window closed
+// before a name was entered, still goes to the outbox, under the last name.
+void worldAtExit();
+
 // The high score screen's frame: the local table or a world table, its keys
 // included. entering: the screen was not shown in the last frame, and
 // did not come back from watching one of its replays; the local table shows

@@ -284,6 +284,26 @@ class TooLowForTheTable(unittest.TestCase):
             self.assertEqual(run.wait_exit(), 0)
 
 
+    def test_a_game_of_the_day_closed_on_its_name_entry_waits_in_the_outbox(self):
+        # The server gives the day's pit and stops; the window is closed on
+        # the name entry, before a name is typed in this run: the game goes
+        # to the outbox under "Player".
+        port = free_port()
+        with CubewellRun(data=world_data(port)) as run:
+            run.wait_for_window()
+            with WorldServer(today=TODAY, args=DAY_ARGS, port=port):
+                wait_screen(run, menu_shown)
+                press(run, "Up", "Return")
+                wait_screen(run, playing)
+            self.assertTrue(name_entry_shown(drop_until_end(run)))
+            self.assertEqual(outbox_files(run), [])
+            run.close_window()
+            self.assertEqual(run.wait_exit(), 0)
+            entries = list(outbox_contents(run).values())
+        self.assertEqual(len(entries), 1)
+        self.assertIn(b"\nname Player\n", entries[0])
+
+
 class HangingListener:
     """A loopback listener that accepts every connection, reads what comes
     and never answers, until closed."""
