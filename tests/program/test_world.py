@@ -256,7 +256,7 @@ class WholeDay(unittest.TestCase):
             self.assertEqual(run.wait_exit(), 0)
 
 
-class TooLowForTheTable(unittest.TestCase):
+class DayGameWithoutAName(unittest.TestCase):
     def test_a_game_of_the_day_too_low_for_the_local_table_goes_under_the_last_name(self):
         # Nine places far out of reach and one free: a New Game in a deep
         # pit with the Complex set, whose pieces score three times as much,
