@@ -7,7 +7,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,39 +304,59 @@ void neverAnswer(int fd, const std::atomic<bool>& stop) {
 }
 
 TEST_F(WorldLinkTest, ServerThatNeverAnswersCostsThePollsNothingAndStopReturnsAtOnce) {
-    MisbehavingListener listener(neverAnswer);
-    setServer(listener.url());
-    timing.fetchTimeoutMs = timing.sendTimeoutMs = 600000;
-    const int threadsBefore = threads();
-    WorldLink link;
-    startLink(link);
-    link.submit("Ann", botGame(DefaultSetup, 1));
-    ASSERT_TRUE(waitFor([&] { return listener.accepted() >= 1; }, 30));
-    link.fetchDaily();
-    link.fetchTable(WorldTableKind::Setup, DefaultTable);
-    // A frame's worth of polls, many times over, while the send hangs.
-    Clock::duration slowest{};
-    for (int frame = 0; frame < 200; ++frame) {
+    for (const bool sending : {true, false}) {
+        SCOPED_TRACE(sending ? "a send hangs" : "a fetch hangs");
+        MisbehavingListener listener(neverAnswer);
+        setServer(listener.url());
+        timing.fetchTimeoutMs = timing.sendTimeoutMs = 600000;
+        const int threadsBefore = threads();
+        WorldLink link;
+        startLink(link);
+        if (sending) link.submit("Ann", botGame(DefaultSetup, 1));
+        else link.fetchDaily();
+        ASSERT_TRUE(waitFor([&] { return listener.accepted() >= 1; }, 30));
+        // The frame's calls, many frames over, while the request hangs: on a
+        // thread of their own, so that one that waits for the network fails
+        // the test by name instead of hanging it.
+        std::atomic<bool> done{false};
+        Clock::duration slowest{};
+        std::thread frames([&] {
+            for (int frame = 0; frame < 200; ++frame) {
+                const Clock::time_point before = Clock::now();
+                if (frame == 0) {
+                    link.fetchDaily();
+                    link.fetchTable(WorldTableKind::Setup, DefaultTable);
+                    link.fetchReplay(std::string(64, 'b'));
+                }
+                (void)link.dailyState();
+                (void)link.tableState(WorldTableKind::Setup);
+                (void)link.table(WorldTableKind::Setup);
+                (void)link.replayState();
+                (void)link.isMine(std::string(64, 'a'));
+                (void)link.outboxWaiting();
+                slowest = std::max(slowest, Clock::now() - before);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            done = true;
+        });
+        if (!waitFor([&] { return done.load(); }, 20)) {
+            ADD_FAILURE() << "the frame's calls waited for the network";
+            std::fflush(stdout);
+            std::_Exit(1);  // the link holds the frame's thread for good
+        }
+        frames.join();
+        EXPECT_LT(slowest, stretched(50)) << "a poll waited "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
+        EXPECT_EQ(link.dailyState(), WorldState::Loading);
         const Clock::time_point before = Clock::now();
-        (void)link.dailyState();
-        (void)link.tableState(WorldTableKind::Setup);
-        (void)link.table(WorldTableKind::Setup);
-        (void)link.isMine(std::string(64, 'a'));
-        (void)link.outboxWaiting();
-        slowest = std::max(slowest, Clock::now() - before);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        link.stop();
+        const auto took = Clock::now() - before;
+        EXPECT_LT(took, stretched(500)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+        // The request was given up, not left running on a thread let go.
+        EXPECT_EQ(threads(), threadsBefore);
+        // Nothing acknowledged, nothing lost: the game whose send hung waits.
+        EXPECT_EQ(Outbox("data/outbox").pending().size(), 1u);
     }
-    EXPECT_LT(slowest, stretched(50)) << "a poll waited "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
-    EXPECT_EQ(link.dailyState(), WorldState::Loading);
-    const Clock::time_point before = Clock::now();
-    link.stop();
-    const auto took = Clock::now() - before;
-    EXPECT_LT(took, stretched(500)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-    // The request was given up, not left running on a thread let go.
-    EXPECT_EQ(threads(), threadsBefore);
-    // Nothing acknowledged, nothing lost.
-    EXPECT_EQ(Outbox("data/outbox").pending().size(), 1u);
 }
 
 // A listener that answers 200 with a body that never ends.
