@@ -5,7 +5,10 @@
 // returns within a moment, and downloads that cannot grow without bound.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -62,6 +65,14 @@ int sockets() {
     }
     if (fds != nullptr) closedir(fds);
     return count;
+}
+
+// A listener that takes the connection and the request and never answers.
+void neverAnswer(int fd, const std::atomic<bool>& stop) {
+    char buffer[4096];
+    while (!stop && recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 class WorldLinkTest : public ScratchDirTest {
@@ -233,6 +244,55 @@ TEST_F(WorldLinkTest, GameLeftInTheOutboxIsSentAtTheNextStart) {
     EXPECT_EQ(server.answers("POST /v1/scores 201"), 2);
 }
 
+TEST_F(WorldLinkTest, GameKilledMidSendArrivesOnceAtTheNextStart) {
+    const std::vector<uint8_t> game = botGame(DefaultSetup, 6);
+    {
+        // The game, in a process of its own, is killed while its send hangs.
+        MisbehavingListener listener(neverAnswer);
+        setServer(listener.url());
+        fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            WorldLink link;
+            link.setTiming(timing);
+            link.start("data", log);
+            link.submit("Fay", game);
+            for (;;) pause();
+        }
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(waitFor([&] { return listener.accepted() >= 1; }, 30));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    ASSERT_EQ(Outbox("data/outbox").pending().size(), 1u);
+
+    WorldServerProcess server(folder, 0);
+    ASSERT_NE(server.port(), 0) << server.log();
+    setServer(server.url());
+    {
+        WorldLink next;
+        startLink(next);
+        ASSERT_TRUE(waitFor([&] { return next.storedSinceStart() == 1 && next.outboxWaiting() == 0; }, 60))
+            << logText();
+    }
+    // Killed after the server stored it but before the entry left the
+    // outbox: the entry is there again at the next start, and the server's
+    // answer that it has the game already empties it.
+    writeFile("data/outbox/0000000000000001-1-0.entry",
+              encodeOutboxEntry("Fay", std::string(game.begin(), game.end())));
+    writeFile("data/world_sent.txt", "");
+    WorldLink last;
+    startLink(last);
+    ASSERT_TRUE(waitFor([&] { return last.storedSinceStart() == 1 && last.outboxWaiting() == 0; }, 60))
+        << logText();
+    const WorldTable table = setupTable(last);
+    ASSERT_EQ(table.entries.size(), 1u);
+    EXPECT_EQ(table.entries[0].name, "Fay");
+    EXPECT_TRUE(last.isMine(table.entries[0].replay));
+    EXPECT_EQ(server.answers("POST /v1/scores 201"), 1) << server.log();
+    EXPECT_EQ(server.answers("POST /v1/scores 200"), 1) << server.log();
+}
+
 TEST_F(WorldLinkTest, RefusedForGoodOrDamagedLeavesTheOutboxWithTheServersWords) {
     WorldServerProcess server(folder, 0);
     ASSERT_NE(server.port(), 0) << server.log();
@@ -293,14 +353,6 @@ TEST_F(WorldLinkTest, BadUrlSaysSoOnceAndPlaysOffline) {
     const std::string line = "World table: data/world.txt: it does not start with http:// or https://; playing offline\n";
     EXPECT_NE(text.find(line), std::string::npos) << text;
     EXPECT_EQ(text.find("World table"), text.rfind("World table")) << text;
-}
-
-// A listener that takes the connection and the request and never answers.
-void neverAnswer(int fd, const std::atomic<bool>& stop) {
-    char buffer[4096];
-    while (!stop && recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 TEST_F(WorldLinkTest, ServerThatNeverAnswersCostsThePollsNothingAndStopReturnsAtOnce) {
