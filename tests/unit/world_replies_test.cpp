@@ -3,9 +3,17 @@
 // shown on screen, made safe) without a throw.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "files/world_replies.h"
+
+// Verdicts by name in a failure's message.
+void PrintTo(SubmissionVerdict verdict, std::ostream* out) {
+    *out << (verdict == SubmissionVerdict::Stored    ? "Stored"
+             : verdict == SubmissionVerdict::Refused ? "Refused"
+                                                     : "Retry");
+}
 
 namespace {
 

@@ -5,9 +5,16 @@
 // returns within a moment, and downloads that cannot grow without bound.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +65,14 @@ int sockets() {
     }
     if (fds != nullptr) closedir(fds);
     return count;
+}
+
+// A listener that takes the connection and the request and never answers.
+void neverAnswer(int fd, const std::atomic<bool>& stop) {
+    char buffer[4096];
+    while (!stop && recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 class WorldLinkTest : public ScratchDirTest {
@@ -229,6 +244,55 @@ TEST_F(WorldLinkTest, GameLeftInTheOutboxIsSentAtTheNextStart) {
     EXPECT_EQ(server.answers("POST /v1/scores 201"), 2);
 }
 
+TEST_F(WorldLinkTest, GameKilledMidSendArrivesOnceAtTheNextStart) {
+    const std::vector<uint8_t> game = botGame(DefaultSetup, 6);
+    {
+        // The game, in a process of its own, is killed while its send hangs.
+        MisbehavingListener listener(neverAnswer);
+        setServer(listener.url());
+        fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            WorldLink link;
+            link.setTiming(timing);
+            link.start("data", log);
+            link.submit("Fay", game);
+            for (;;) pause();
+        }
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(waitFor([&] { return listener.accepted() >= 1; }, 30));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    ASSERT_EQ(Outbox("data/outbox").pending().size(), 1u);
+
+    WorldServerProcess server(folder, 0);
+    ASSERT_NE(server.port(), 0) << server.log();
+    setServer(server.url());
+    {
+        WorldLink next;
+        startLink(next);
+        ASSERT_TRUE(waitFor([&] { return next.storedSinceStart() == 1 && next.outboxWaiting() == 0; }, 60))
+            << logText();
+    }
+    // Killed after the server stored it but before the entry left the
+    // outbox: the entry is there again at the next start, and the server's
+    // answer that it has the game already empties it.
+    writeFile("data/outbox/0000000000000001-1-0.entry",
+              encodeOutboxEntry("Fay", std::string(game.begin(), game.end())));
+    writeFile("data/world_sent.txt", "");
+    WorldLink last;
+    startLink(last);
+    ASSERT_TRUE(waitFor([&] { return last.storedSinceStart() == 1 && last.outboxWaiting() == 0; }, 60))
+        << logText();
+    const WorldTable table = setupTable(last);
+    ASSERT_EQ(table.entries.size(), 1u);
+    EXPECT_EQ(table.entries[0].name, "Fay");
+    EXPECT_TRUE(last.isMine(table.entries[0].replay));
+    EXPECT_EQ(server.answers("POST /v1/scores 201"), 1) << server.log();
+    EXPECT_EQ(server.answers("POST /v1/scores 200"), 1) << server.log();
+}
+
 TEST_F(WorldLinkTest, RefusedForGoodOrDamagedLeavesTheOutboxWithTheServersWords) {
     WorldServerProcess server(folder, 0);
     ASSERT_NE(server.port(), 0) << server.log();
@@ -291,48 +355,60 @@ TEST_F(WorldLinkTest, BadUrlSaysSoOnceAndPlaysOffline) {
     EXPECT_EQ(text.find("World table"), text.rfind("World table")) << text;
 }
 
-// A listener that takes the connection and the request and never answers.
-void neverAnswer(int fd, const std::atomic<bool>& stop) {
-    char buffer[4096];
-    while (!stop && recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) != 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 TEST_F(WorldLinkTest, ServerThatNeverAnswersCostsThePollsNothingAndStopReturnsAtOnce) {
-    MisbehavingListener listener(neverAnswer);
-    setServer(listener.url());
-    timing.fetchTimeoutMs = timing.sendTimeoutMs = 600000;
-    const int threadsBefore = threads();
-    WorldLink link;
-    startLink(link);
-    link.submit("Ann", botGame(DefaultSetup, 1));
-    ASSERT_TRUE(waitFor([&] { return listener.accepted() >= 1; }, 30));
-    link.fetchDaily();
-    link.fetchTable(WorldTableKind::Setup, DefaultTable);
-    // A frame's worth of polls, many times over, while the send hangs.
-    Clock::duration slowest{};
-    for (int frame = 0; frame < 200; ++frame) {
+    for (const bool sending : {true, false}) {
+        SCOPED_TRACE(sending ? "a send hangs" : "a fetch hangs");
+        MisbehavingListener listener(neverAnswer);
+        setServer(listener.url());
+        timing.fetchTimeoutMs = timing.sendTimeoutMs = 600000;
+        const int threadsBefore = threads();
+        WorldLink link;
+        startLink(link);
+        if (sending) link.submit("Ann", botGame(DefaultSetup, 1));
+        else link.fetchDaily();
+        ASSERT_TRUE(waitFor([&] { return listener.accepted() >= 1; }, 30));
+        // The frame's calls, many frames over, while the request hangs: on a
+        // thread of their own, so that one that waits for the network fails
+        // the test by name instead of hanging it.
+        std::atomic<bool> done{false};
+        Clock::duration slowest{};
+        std::thread frames([&] {
+            for (int frame = 0; frame < 200; ++frame) {
+                const Clock::time_point before = Clock::now();
+                if (frame == 0) {
+                    link.fetchDaily();
+                    link.fetchTable(WorldTableKind::Setup, DefaultTable);
+                    link.fetchReplay(std::string(64, 'b'));
+                }
+                (void)link.dailyState();
+                (void)link.tableState(WorldTableKind::Setup);
+                (void)link.table(WorldTableKind::Setup);
+                (void)link.replayState();
+                (void)link.isMine(std::string(64, 'a'));
+                (void)link.outboxWaiting();
+                slowest = std::max(slowest, Clock::now() - before);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            done = true;
+        });
+        if (!waitFor([&] { return done.load(); }, 20)) {
+            ADD_FAILURE() << "the frame's calls waited for the network";
+            std::fflush(stdout);
+            std::_Exit(1);  // the link holds the frame's thread for good
+        }
+        frames.join();
+        EXPECT_LT(slowest, stretched(50)) << "a poll waited "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
+        EXPECT_EQ(link.dailyState(), WorldState::Loading);
         const Clock::time_point before = Clock::now();
-        (void)link.dailyState();
-        (void)link.tableState(WorldTableKind::Setup);
-        (void)link.table(WorldTableKind::Setup);
-        (void)link.isMine(std::string(64, 'a'));
-        (void)link.outboxWaiting();
-        slowest = std::max(slowest, Clock::now() - before);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        link.stop();
+        const auto took = Clock::now() - before;
+        EXPECT_LT(took, stretched(500)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+        // The request was given up, not left running on a thread let go.
+        EXPECT_EQ(threads(), threadsBefore);
+        // Nothing acknowledged, nothing lost: the game whose send hung waits.
+        EXPECT_EQ(Outbox("data/outbox").pending().size(), 1u);
     }
-    EXPECT_LT(slowest, stretched(50)) << "a poll waited "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
-    EXPECT_EQ(link.dailyState(), WorldState::Loading);
-    const Clock::time_point before = Clock::now();
-    link.stop();
-    const auto took = Clock::now() - before;
-    EXPECT_LT(took, stretched(500)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-    // The request was given up, not left running on a thread let go.
-    EXPECT_EQ(threads(), threadsBefore);
-    // Nothing acknowledged, nothing lost.
-    EXPECT_EQ(Outbox("data/outbox").pending().size(), 1u);
 }
 
 // A listener that answers 200 with a body that never ends.

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -98,11 +97,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
-        const std::regex listening("listening on 127\\.0\\.0\\.1:(\\d+)");
         waitFor([&] {
-            std::smatch found;
-            const std::string log = this->log();
-            if (std::regex_search(log, found, listening)) port_ = std::stoi(found[1]);
+            port_ = listeningPort(this->log());
             return port_ != 0 || pid_ == 0 || exited();
         }, 30);
     }
@@ -128,6 +124,18 @@ public:
     }
 
 private:
+    // The port of the server's first line, "listening on 127.0.0.1:PORT", or 0.
+    static int listeningPort(const std::string& log) {
+        const std::string words = "listening on 127.0.0.1:";
+        const size_t at = log.find(words);
+        if (at == std::string::npos) return 0;
+        int port = 0;
+        for (size_t i = at + words.size(); i < log.size() && log[i] >= '0' && log[i] <= '9'; ++i) {
+            port = port * 10 + (log[i] - '0');
+        }
+        return port;
+    }
+
     bool exited() {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
