@@ -12,6 +12,7 @@ same way: a row of the world's table shows exactly the pixels of the local
 row with that name and score, followed by the " (you)" mark for the
 player's own entries."""
 
+import hashlib
 import http.server
 import json
 import os
@@ -19,15 +20,13 @@ import signal
 import socket
 import socketserver
 import sys
+import tempfile
 import threading
 import time
 import unittest
 import urllib.parse
 
-from harness import CubewellRun, HarnessError, scaled, wait_until
-import hashlib
-import tempfile
-
+from harness import CubewellRun, HarnessError, wait_until
 from test_replays import verify
 from test_screens import (EMPTY_TABLE, high_scores_shown, menu_shown, name_entry_shown,
                           playing, press, screens_in, wait_screen, is_green, is_red)
@@ -244,9 +243,9 @@ class WholeDay(unittest.TestCase):
             press(run, "Tab")  # today's, fetched again
             cy_row = stored["place"] - 1
             self.assertLess(cy_row, 9)
-            wait_until("Cy's row", lambda: green_columns(run.screenshot(), cy_row)
-                       and len(daily_table(server)) == 2, 30)
-            run.wait_frames(10)
+            # Two rows: the table has come (while it loads, one line says so).
+            wait_until("the day's two entries", lambda: world_table_shown(run.screenshot())
+                       and green_columns(run.screenshot(), 1), 30)
             press(run, str(cy_row + 1))
             wait_screen(run, playing, timeout=60)
             # It plays to its end and comes back to the world table.
