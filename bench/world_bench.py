@@ -1,6 +1,6 @@
 """The world server's benchmark: the real server on loopback, sent real
 submissions of games of the day (the drop bot's, each stored once) by 1, 8
-and 32 concurrent clients. Prints submissions stored a second, p50 and p99
+and 32 concurrent clients (bench/world_load.cpp). Prints submissions stored a second, p50 and p99
 latency, the server's peak memory, and the ceiling: the same games proved by
 `cubewell --verify` in one process.
 
@@ -15,7 +15,6 @@ import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
@@ -24,6 +23,7 @@ SYNC = sys.argv[3] if len(sys.argv) > 3 else "full"
 SERVER = os.path.join(BUILD, "server", "cubewell-server")
 BOT = os.path.join(BUILD, "tests", "world_bot")
 GAME = os.path.join(BUILD, "cubewell")
+LOAD = os.path.join(BUILD, "bench", "world_load")
 CLIENTS = (1, 8, 32)
 
 
@@ -54,38 +54,15 @@ def make_games(folder, day, count, first):
 
 
 def run_clients(port, paths, clients):
-    latencies = []
-    lock = threading.Lock()
-    failures = []
-
-    def client(index):
-        conn = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
-        mine = []
-        for path in paths[index::clients]:
-            with open(path, "rb") as f:
-                body = f.read()
-            started = time.perf_counter()
-            conn.request("POST", "/v1/scores?name=Bench", body=body,
-                         headers={"Content-Type": "application/octet-stream"})
-            response = conn.getresponse()
-            response.read()
-            mine.append(time.perf_counter() - started)
-            if response.status != 201:
-                failures.append(response.status)
-        conn.close()
-        with lock:
-            latencies.extend(mine)
-
-    threads = [threading.Thread(target=client, args=(i,)) for i in range(clients)]
-    started = time.perf_counter()
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    elapsed = time.perf_counter() - started
-    latencies.sort()
-    return (len(latencies) / elapsed, latencies[len(latencies) // 2],
-            latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))], failures)
+    """The load comes from world_load, in C++: Python threads under one
+    interpreter lock, on the same two cores, held the server back."""
+    out = subprocess.run([LOAD, str(port), str(clients)] + paths, capture_output=True,
+                         text=True)
+    found = re.match(r"stored (\S+) p50 (\S+) p99 (\S+) refused (\d+)", out.stdout)
+    if not found:
+        raise SystemExit("world_load: %s%s" % (out.stdout, out.stderr))
+    return (float(found.group(1)), float(found.group(2)), float(found.group(3)),
+            int(found.group(4)))
 
 
 def peak_kib(pid):
@@ -109,10 +86,10 @@ def main():
         for n, clients in enumerate(CLIENTS):
             games = make_games(folder.name, day, PER_CASE, 1 + n * PER_CASE)
             all_games += games
-            rate, p50, p99, failures = run_clients(port, games, clients)
-            print("%7d  %8.0f  %7.1f  %7.1f%s" % (clients, rate, p50 * 1000, p99 * 1000,
-                                                  "  (%d not stored)" % len(failures)
-                                                  if failures else ""))
+            rate, p50, p99, refused = run_clients(port, games, clients)
+            print("%7d  %8.0f  %7.1f  %7.1f%s" % (clients, rate, p50, p99,
+                                                  "  (%d not stored)" % refused
+                                                  if refused else ""))
         print("server peak memory: %.1f MiB" % (peak_kib(process.pid) / 1024))
     finally:
         process.terminate()

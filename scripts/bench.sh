@@ -12,7 +12,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBEWELL_TESTS=ON
 # arguments: games a case, full|normal).
 if [ "${1:-}" = server ]; then
     shift
-    cmake --build build -j2 --target cubewell-server world_bot cubewell
+    cmake --build build -j2 --target cubewell-server world_bot cubewell world_load
     exec python3 bench/world_bench.py build "$@"
 fi
 cmake --build build -j2 --target frame_bench

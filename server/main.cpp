@@ -1,6 +1,7 @@
 // cubewell-server: the world table, where every score is proved by its replay.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -38,9 +39,16 @@ void configure(httplib::Server& server, const ServerOptions& options) {
     server.set_read_timeout(static_cast<time_t>(options.readSeconds), 0);
     server.set_write_timeout(static_cast<time_t>(options.readSeconds), 0);
     server.set_keep_alive_timeout(static_cast<time_t>(options.readSeconds));
-    // The library listens with a backlog of 5: fewer new connections, fewer
-    // refused at a burst. The reaper still bounds a connection's life.
+    // Fewer new connections, fewer to queue at a burst. The reaper still
+    // bounds a connection's life.
     server.set_keep_alive_max_count(1000);
+}
+
+// The library listens with a backlog of 5: a burst of clients connecting at
+// once loses SYNs, and each waits a second for the retry. Listening again on
+// the bound socket only raises its backlog.
+void widenBacklog(int listener) {
+    if (listener >= 0) ::listen(listener, SOMAXCONN);
 }
 
 int serve(const ServerOptions& options) {
@@ -62,6 +70,11 @@ int serve(const ServerOptions& options) {
 
     httplib::Server server;
     configure(server, options);
+    int listener = -1;
+    server.set_socket_options([&listener](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listener = sock;
+    });
     addWorldRoutes(server, world);
     int port = options.port;
     const bool bound = port == 0 ? (port = server.bind_to_any_port(options.host)) > 0
@@ -71,6 +84,7 @@ int serve(const ServerOptions& options) {
                      options.port);
         return 1;
     }
+    widenBacklog(listener);
     std::fprintf(stderr, "cubewell-server: listening on %s:%d, database %s\n",
                  options.host.c_str(), port, options.db.c_str());
     ConnectionReaper reaper(std::chrono::seconds(options.connectionSeconds));

@@ -1,10 +1,13 @@
 """The server under load, killed with SIGKILL at random moments and started
 again, and stopped with SIGTERM: nothing it acknowledged is lost, its
-database stays whole, and the requests in flight at a SIGTERM finish."""
+database stays whole, and the requests in flight at a SIGTERM finish. A burst
+of clients connecting while it is busy is queued, not turned away."""
 
 import http.client
 import os
 import random
+import signal
+import socket
 import sqlite3
 import tempfile
 import threading
@@ -152,6 +155,41 @@ class TermTest(unittest.TestCase):
             for replay in list(load.acknowledged) :
                 self.assertEqual(again.request("GET", "/v1/replays/" + replay)[0], 200)
 
+
+def listener_queue(port):
+    """How many connections wait in the accept queue of the listener on
+    127.0.0.1:port (for a listening socket, /proc/net/tcp's rx_queue)."""
+    with open("/proc/net/tcp") as f:
+        for line in f.readlines()[1:]:
+            fields = line.split()
+            if fields[1] == "0100007F:%04X" % port and fields[3] == "0A":
+                return int(fields[4].split(":")[1], 16)
+    raise AssertionError("no listener on port %d" % port)
+
+
+class BurstTest(unittest.TestCase):
+    CLIENTS = 32
+
+    def test_a_burst_of_connections_is_queued_while_the_server_takes_none(self):
+        # Stopped, the server accepts nothing, so every connection must wait
+        # in the listener's queue. A queue of 5 drops the others' SYNs, and
+        # each of those clients waits a second or more for its retry.
+        with WorldServer() as server:
+            server.process.send_signal(signal.SIGSTOP)
+            socks = []
+            try:
+                for _ in range(self.CLIENTS):
+                    sock = socket.socket()
+                    sock.setblocking(False)
+                    sock.connect_ex(("127.0.0.1", server.port))
+                    socks.append(sock)
+                wait_until(lambda: listener_queue(server.port) == self.CLIENTS, 10,
+                           "%d connections in the listener's queue" % self.CLIENTS)
+            finally:
+                for sock in socks:
+                    sock.close()
+                server.process.send_signal(signal.SIGCONT)
+            self.assertEqual(server.json("GET", "/v1/daily")[0], 200)
 
 if __name__ == "__main__":
     unittest.main()
