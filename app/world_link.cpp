@@ -92,7 +92,8 @@ struct WorldLink::Shared {
     void fetchTable(size_t index);
     void fetchReplay();
     void sendRound();
-    // One entry; false when the server could not be reached (the round ends).
+    // One entry; false when the round ends: the server could not be reached,
+    // or asked to be tried later.
     bool sendEntry(const std::string& file, bool& leftOver);
     void gotAnswerFromServer();
 };
@@ -315,7 +316,9 @@ bool WorldLink::Shared::sendEntry(const std::string& file, bool& leftOver) {
         say("%s's game not stored (%d %s): %s; tried again later", entry.name.c_str(),
             answer.refusal.status, answer.refusal.keyword.c_str(), answer.refusal.sentence.c_str());
         leftOver = true;
-        break;
+        // A server that asks to be left alone (too many, or its own
+        // trouble) is not sent the rest of the round either.
+        return answer.refusal.status != 429 && answer.refusal.status < 500;
     }
     return true;
 }

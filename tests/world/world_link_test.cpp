@@ -293,6 +293,23 @@ TEST_F(WorldLinkTest, GameKilledMidSendArrivesOnceAtTheNextStart) {
     EXPECT_EQ(server.answers("POST /v1/scores 200"), 1) << server.log();
 }
 
+TEST_F(WorldLinkTest, ServerThatSaysTooManyKeepsTheRestWaiting) {
+    WorldServerProcess server(folder, 0, "2030-05-01", "1");
+    ASSERT_NE(server.port(), 0) << server.log();
+    setServer(server.url());
+    timing.firstRetryMs = timing.longestRetryMs = 600000;
+    WorldLink link;
+    startLink(link);
+    for (uint32_t style = 1; style <= 3; ++style) link.submit("Gil", botGame(DefaultSetup, style));
+    ASSERT_TRUE(waitFor([&] { return link.storedSinceStart() == 1 && server.answers("POST /v1/scores 429") >= 1; }, 60))
+        << logText();
+    // The round stops at the first 429: the third game is not sent into it.
+    ASSERT_TRUE(waitFor([&] { return link.outboxWaiting() == 2; }, 30)) << logText();
+    EXPECT_EQ(server.answers("POST /v1/scores 429"), 1) << server.log();
+    EXPECT_EQ(Outbox("data/outbox").pending().size(), 2u);
+    EXPECT_NE(logText().find("not stored (429 too-many)"), std::string::npos) << logText();
+}
+
 TEST_F(WorldLinkTest, RefusedForGoodOrDamagedLeavesTheOutboxWithTheServersWords) {
     WorldServerProcess server(folder, 0);
     ASSERT_NE(server.port(), 0) << server.log();

@@ -74,12 +74,14 @@ inline int freeLoopbackPort() {
 class WorldServerProcess {
 public:
     // port 0: the system picks one. folder holds the database and the log.
-    WorldServerProcess(const std::string& folder, int port, const char* today = "2030-05-01")
+    // rate: the submissions one address may send a minute, 0 for no limit.
+    WorldServerProcess(const std::string& folder, int port, const char* today = "2030-05-01",
+                       const char* rate = "0")
         : logPath_(folder + "/server-log.txt") {
         const std::string listen = "127.0.0.1:" + std::to_string(port);
         const std::string db = folder + "/server.db";
         std::vector<std::string> args = {CUBEWELL_SERVER_BIN, "--listen", listen, "--db", db,
-                                         "--rate", "0"};
+                                         "--rate", rate};
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             if (std::string(*e).rfind("CUBEWELL_SERVER_TODAY=", 0) != 0) env.push_back(*e);
