@@ -94,11 +94,16 @@ def main():
     finally:
         process.terminate()
         process.wait()
-    started = time.perf_counter()
-    subprocess.run([GAME, "--verify"] + all_games, stdout=subprocess.DEVNULL, check=True)
-    elapsed = time.perf_counter() - started
-    print("--verify ceiling: %.0f games/s (%d games in one process)"
-          % (len(all_games) / elapsed, len(all_games)))
+    # The best of three: on a shared machine one run of the ceiling can be
+    # slowed to a third by whatever else runs.
+    best = None
+    for _ in range(3):
+        started = time.perf_counter()
+        subprocess.run([GAME, "--verify"] + all_games, stdout=subprocess.DEVNULL, check=True)
+        elapsed = time.perf_counter() - started
+        best = elapsed if best is None else min(best, elapsed)
+    print("--verify ceiling: %.0f games/s (%d games in one process, best of three)"
+          % (len(all_games) / best, len(all_games)))
 
 
 if __name__ == "__main__":

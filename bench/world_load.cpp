@@ -38,6 +38,9 @@ struct Load {
 void sendShare(Load& load, int port, size_t first, size_t step) {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    // Headers and body leave as two writes: without this, Nagle holds the
+    // body for the server's delayed ACK, some 40 ms a request.
+    client.set_tcp_nodelay(true);
     client.set_read_timeout(30, 0);
     std::vector<double> mine;
     for (size_t i = first; i < load.bodies.size(); i += step) {
