@@ -30,6 +30,16 @@ constexpr int TableLimit = 100;
 
 size_t indexOf(WorldTableKind kind) { return kind == WorldTableKind::Daily ? 0 : 1; }
 
+// Why a fetch gave nothing, for the log.
+std::string failure(const HttpResult& result) {
+    if (result.outcome != HttpOutcome::Answered) {
+        return std::string(httpOutcomeName(result.outcome)) + " (" + result.error + ")";
+    }
+    if (result.status == 200) return "the answer is not the server's (200, unreadable)";
+    const WorldRefusal refusal = parseWorldRefusal(result.status, result.body);
+    return "refused (" + std::to_string(result.status) + " " + refusal.keyword + "): " + refusal.sentence;
+}
+
 }  // namespace
 
 struct WorldLink::Shared {
@@ -92,7 +102,8 @@ struct WorldLink::Shared {
     void fetchTable(size_t index);
     void fetchReplay();
     void sendRound();
-    // One entry; false when the server could not be reached (the round ends).
+    // One entry; false when the round ends: the server could not be reached,
+    // or asked to be tried later.
     bool sendEntry(const std::string& file, bool& leftOver);
     void gotAnswerFromServer();
 };
@@ -156,9 +167,7 @@ void WorldLink::Shared::fetchDaily() {
         pit = parseWorldPit(result.body);
         gotAnswerFromServer();
     }
-    if (!pit) {
-        say("the pit of the day: %s %d", httpOutcomeName(result.outcome), result.status);
-    }
+    if (!pit) say("the pit of the day: %s", failure(result).c_str());
     std::lock_guard<std::mutex> hold(mutex);
     if (dailyWanted) return;  // asked again meanwhile: that answer counts
     dailyState = pit ? WorldState::Ready : WorldState::Offline;
@@ -192,9 +201,7 @@ void WorldLink::Shared::fetchTable(size_t index) {
         table->daily = true;
         gotAnswerFromServer();
     }
-    if (!table) {
-        say("a table: %s %d", httpOutcomeName(result.outcome), result.status);
-    }
+    if (!table) say("a table: %s", failure(result).c_str());
     std::lock_guard<std::mutex> hold(mutex);
     if (asked != tableAsked[index]) return;  // another setup was asked for meanwhile
     tableState[index] = table ? WorldState::Ready : WorldState::Offline;
@@ -315,7 +322,9 @@ bool WorldLink::Shared::sendEntry(const std::string& file, bool& leftOver) {
         say("%s's game not stored (%d %s): %s; tried again later", entry.name.c_str(),
             answer.refusal.status, answer.refusal.keyword.c_str(), answer.refusal.sentence.c_str());
         leftOver = true;
-        break;
+        // A server that asks to be left alone (too many, or its own
+        // trouble) is not sent the rest of the round either.
+        return answer.refusal.status != 429 && answer.refusal.status < 500;
     }
     return true;
 }

@@ -248,8 +248,11 @@ TEST_F(WorldLinkTest, GameKilledMidSendArrivesOnceAtTheNextStart) {
     const std::vector<uint8_t> game = botGame(DefaultSetup, 6);
     {
         // The game, in a process of its own, is killed while its send hangs.
-        MisbehavingListener listener(neverAnswer);
-        setServer(listener.url());
+        // The listener has no thread, so the process forks with this one alone.
+        int port = 0;
+        const int listening = silentListener(port);
+        ASSERT_GE(listening, 0);
+        setServer("http://127.0.0.1:" + std::to_string(port));
         fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
@@ -260,9 +263,11 @@ TEST_F(WorldLinkTest, GameKilledMidSendArrivesOnceAtTheNextStart) {
             for (;;) pause();
         }
         ASSERT_GT(child, 0);
-        ASSERT_TRUE(waitFor([&] { return listener.accepted() >= 1; }, 30));
+        const bool sending = requestArrives(listening, "POST /v1/scores?name=Fay", 30);
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        close(listening);
+        ASSERT_TRUE(sending);
     }
     ASSERT_EQ(Outbox("data/outbox").pending().size(), 1u);
 
@@ -291,6 +296,29 @@ TEST_F(WorldLinkTest, GameKilledMidSendArrivesOnceAtTheNextStart) {
     EXPECT_TRUE(last.isMine(table.entries[0].replay));
     EXPECT_EQ(server.answers("POST /v1/scores 201"), 1) << server.log();
     EXPECT_EQ(server.answers("POST /v1/scores 200"), 1) << server.log();
+}
+
+TEST_F(WorldLinkTest, ServerThatSaysTooManyKeepsTheRestWaiting) {
+    WorldServerProcess server(folder, 0, "2030-05-01", "1");
+    ASSERT_NE(server.port(), 0) << server.log();
+    setServer(server.url());
+    timing.firstRetryMs = timing.longestRetryMs = 600000;
+    // Three games left by an earlier run, all sent in one round.
+    Outbox outbox("data/outbox");
+    for (uint32_t style = 1; style <= 3; ++style) {
+        const std::vector<uint8_t> game = botGame(DefaultSetup, style);
+        ASSERT_EQ(outbox.add("Gil", std::string(game.begin(), game.end())), OutboxAdd::Added);
+    }
+    WorldLink link;
+    startLink(link);
+    ASSERT_TRUE(waitFor([&] {
+        return link.storedSinceStart() == 1 &&
+               logText().find("not stored (429 too-many)") != std::string::npos;
+    }, 60)) << logText();
+    // The round stops at the first 429: the third game is not sent into it.
+    ASSERT_TRUE(waitFor([&] { return link.outboxWaiting() == 2; }, 30)) << logText();
+    EXPECT_EQ(server.answers("POST /v1/scores 429"), 1) << server.log();
+    EXPECT_EQ(Outbox("data/outbox").pending().size(), 2u);
 }
 
 TEST_F(WorldLinkTest, RefusedForGoodOrDamagedLeavesTheOutboxWithTheServersWords) {

@@ -71,15 +71,50 @@ inline int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
+// A listening loopback socket and no thread: the system completes the
+// connections to it, and nobody ever answers. port gets its port.
+inline int silentListener(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// Takes the next connection to a silent listener and reads from it until
+// text has come (the start of a request), within seconds (stretched).
+inline bool requestArrives(int listening, const std::string& text, long seconds) {
+    int client = -1;
+    std::string got;
+    const bool arrived = waitFor([&] {
+        if (client < 0) client = accept4(listening, nullptr, nullptr, SOCK_NONBLOCK);
+        char buffer[4096];
+        const ssize_t n = client < 0 ? -1 : recv(client, buffer, sizeof buffer, 0);
+        if (n > 0) got.append(buffer, static_cast<size_t>(n));
+        return got.find(text) != std::string::npos;
+    }, seconds);
+    if (client >= 0) close(client);
+    return arrived;
+}
+
 class WorldServerProcess {
 public:
     // port 0: the system picks one. folder holds the database and the log.
-    WorldServerProcess(const std::string& folder, int port, const char* today = "2030-05-01")
+    // rate: the submissions one address may send a minute, 0 for no limit.
+    WorldServerProcess(const std::string& folder, int port, const char* today = "2030-05-01",
+                       const char* rate = "0")
         : logPath_(folder + "/server-log.txt") {
         const std::string listen = "127.0.0.1:" + std::to_string(port);
         const std::string db = folder + "/server.db";
         std::vector<std::string> args = {CUBEWELL_SERVER_BIN, "--listen", listen, "--db", db,
-                                         "--rate", "0"};
+                                         "--rate", rate};
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             if (std::string(*e).rfind("CUBEWELL_SERVER_TODAY=", 0) != 0) env.push_back(*e);
