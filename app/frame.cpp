@@ -4,11 +4,14 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app/globals.h"
 #include "app/program_host.h"
+#include "app/world_play.h"
 #include "files/controls_file.h"
 #include "files/high_score_replays.h"
+#include "files/high_scores.h"
 #include "files/replay_file.h"
 #include "game/game.h"
 #include "game/replay_recorder.h"
@@ -20,7 +23,6 @@
 #include "render/scene.h"
 #include "render/texture.h"
 #include "screens/help.h"
-#include "screens/high_score_screen.h"
 #include "screens/menu.h"
 #include "screens/name_entry.h"
 #include "screens/replay_watch.h"
@@ -73,17 +75,26 @@ namespace {
 
 // Return on name entry puts the score into the table and shows the table:
 // the game's replay is kept with the new entry when it is the whole game.
+// The name typed goes to the world with the game, once the table has it.
 void nameEntryWithReplay() {
     const Replay* replay = replayRecorder.ended() && replayRecorder.replay().score == game->score
                                ? &replayRecorder.replay()
                                : nullptr;
+    const std::string typed = nameInput.nameBuffer;
     nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets,
                    &highScoreReplays, replay, shownPadLetter(inputLayer));
+    if (screenState != NameEntry) worldNameEntered(typed);
 }
+
+// The high score screen starts on the local table, except when it comes
+// back from watching a replay of the table it showed.
+int32_t lastScreen = -1;
 
 }  // namespace
 
 void runScreenWork() {
+    const bool entering = lastScreen != HighScores && lastScreen != WatchingReplay;
+    lastScreen = screenState;
     switch (screenState) {
     case Playing:
         replayRecorder.playFrame(*game, keys, frameDelta);
@@ -95,12 +106,11 @@ void runScreenWork() {
         }
         break;
     case MenuScreen:
+        worldMenuBefore(menu);
         menu.drawMenu(keys, *game, screenState, quitRequested, drawAssets);
+        worldMenuAfter(menu, screenState);
         break;
-    case HighScores:
-        drawHighScores(highScoreTable, keys, screenState, drawAssets, shownPadPlace(inputLayer));
-        tableReplayInput(replayWatch, highScoreReplays, keys, screenState);
-        break;
+    case HighScores: highScoreFrame(entering); break;
     case NameEntry:
         nameEntryWithReplay();
         break;
@@ -113,6 +123,7 @@ void runScreenWork() {
     default:
         break;  // an unknown screen shows the scene alone
     }
+    worldAfterFrame(screenState);
 }
 
 // While a replay is watched, its game is the scene, and its pit's grid is

@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/program_host.h"
 #include "app/replay_options.h"
+#include "app/world_link.h"
+#include "app/world_play.h"
 #include "files/resolution_file.h"
+#include "platform/data_path.h"
 #include "platform/log.h"
 
 void applyArguments(int argc, char** argv) {
@@ -21,6 +25,12 @@ void applyArguments(int argc, char** argv) {
         }
     }
     replayToWatch = replayArgument(argc, argv);
+}
+
+void startWorldLink() {
+    std::string dataDir = dataPath("");
+    if (!dataDir.empty() && dataDir.back() == '/') dataDir.pop_back();
+    worldLink.start(dataDir.c_str(), appLog);
 }
 
 int gameMain(int argc, char** argv) {
@@ -34,6 +44,10 @@ int gameMain(int argc, char** argv) {
     // Seeded once here, not at every new piece: seeding from the clock at
     // each spawn would deal the same piece again within one second.
     programRandom().reseed(static_cast<uint32_t>(time(nullptr)));
+    startWorldLink();
     mainLoop();
+    worldAtExit();
+    // The exit waits for the network no more than a moment.
+    worldLink.stop();
     return 1;
 }

@@ -8,3 +8,7 @@ int gameMain(int argc, char** argv);
 // fullscreen" and selects windowed mode; the file after "--replay" is watched
 // first; every other argument is ignored.
 void applyArguments(int argc, char** argv);
+
+// Starts the world table's link on the data directory: with no world.txt
+// there it stays off, without a thread or a socket.
+void startWorldLink();

@@ -1,6 +1,8 @@
 // The program-wide instances, defined together so a reader finds them here.
 #include "app/globals.h"
 
+#include "app/world_link.h"
+
 #include "files/high_score_replays.h"
 #include "files/high_scores.h"
 #include "game/replay_recorder.h"
@@ -39,4 +41,5 @@ int32_t helpPage = 1;
 ReplayRecorder replayRecorder;
 HighScoreReplays highScoreReplays;
 ReplayWatch replayWatch;
+WorldLink worldLink;
 const char* replayToWatch = nullptr;

@@ -20,6 +20,7 @@ struct NameInput;
 class ReplayRecorder;
 struct HighScoreReplays;
 struct ReplayWatch;
+class WorldLink;
 
 extern int32_t screenWidth;   // window size from data/res.dat; not updated on resize
 extern int32_t screenHeight;
@@ -48,4 +49,5 @@ extern int32_t helpPage;
 extern ReplayRecorder replayRecorder;      // the game in play, from its New Game to its end
 extern HighScoreReplays highScoreReplays;  // the replays kept with the table's entries
 extern ReplayWatch replayWatch;            // the replay being watched, if any
+extern WorldLink worldLink;               // the world table's server, when data/world.txt names one
 extern const char* replayToWatch;          // the file after --replay, or null       // the help page shown, 1..4; back to 1 when Space leaves

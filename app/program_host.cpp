@@ -13,6 +13,12 @@
 
 namespace {
 
+bool givenSeedWaits = false;
+uint32_t givenSeed = 0;
+// The program's own sequence goes on from here after a game of a given seed.
+bool ownSeedKept = false;
+uint32_t ownSeed = 0;
+
 class ProgramHost : public GameHost {
 public:
     void playSound(SoundEffect effect) override {
@@ -31,8 +37,18 @@ public:
     // Each game's seed is the next number of the sequence the last one
     // left, so the generator is seeded from the clock once per start of the
     // program and every game still starts from a seed its replay can hold.
+    // A game of a given seed does not take the next seed from the program's
+    // sequence, so a game of the day tells nobody the seeds of the games after it.
     void newGameStarting() override {
-        const uint32_t seed = static_cast<uint32_t>(programRandom().next());
+        if (ownSeedKept) programRandom().reseed(ownSeed);
+        ownSeedKept = false;
+        uint32_t seed = static_cast<uint32_t>(programRandom().next());
+        if (givenSeedWaits) {
+            ownSeed = seed;
+            ownSeedKept = true;
+            seed = givenSeed;
+            givenSeedWaits = false;
+        }
         programRandom().reseed(seed);
         replayRecorder.newGame(seed);
     }
@@ -49,4 +65,9 @@ SeededRandom& programRandom() {
     // gameMain seeds it once from the clock before the main loop starts.
     static SeededRandom random;
     return random;
+}
+
+void seedNextGame(uint32_t seed) {
+    givenSeed = seed;
+    givenSeedWaits = true;
 }

@@ -21,7 +21,7 @@ constexpr PlayEffect Drop = {DropEffect, 0, 0, 0, 0};
 constexpr PlayEffect NewPiece = {NewPieceEffect, 0, 0, 0, 0};
 constexpr PlayEffect NoEffect = {};
 
-enum HelpKeysLine : int8_t { QuitLine, MoveLine, TurnXLine, TurnYLine, TurnZLine };
+enum HelpKeysLine : int8_t { QuitLine, MoveLine, TurnXLine, TurnYLine, TurnZLine, WorldLine };
 constexpr HelpPlace NotNamed = {};
 
 }  // namespace
@@ -33,6 +33,7 @@ constexpr const char* helpKeysLines[] = {
     "Push %s and %s to rotate along the X axis",
     "Push %s and %s to rotate along the Y axis",
     "Push %s and %s to rotate along the Z axis",
+    "Push %s or pad Y on High Scores: world table",
 };
 constexpr int32_t helpKeysLineCount =
     static_cast<int32_t>(sizeof helpKeysLines / sizeof helpKeysLines[0]);
@@ -80,6 +81,9 @@ constexpr Action actions[] = {
     {"8", '8', Table, {}, NoEffect, NoReplayBit, NotNamed},
     {"9", '9', Table, {}, NoEffect, NoReplayBit, NotNamed},
     {"0", '0', Table, {}, NoEffect, NoReplayBit, NotNamed},
+    // The high score screen's tables in turn: the local one, today's world
+    // table, the world's all-time table of the menu's setup.
+    {"tab", KeyTab, Table, {{PadY, Table}}, NoEffect, NoReplayBit, {WorldLine, 0}},
 };
 constexpr int32_t actionCount = static_cast<int32_t>(sizeof actions / sizeof actions[0]);
 

@@ -9,6 +9,7 @@
 
 enum KeySym : int32_t {
     KeyBackspace = 8,
+    KeyTab = 9,
     KeyReturn = 13,
     KeyEscape = 27,
     KeySpace = 32,

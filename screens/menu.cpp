@@ -53,6 +53,7 @@ void chooseLine(Menu& menu, Game& game, int32_t& screenState, int32_t& quitReque
         menu.saveSettings("settings.dat", game);
         quitRequested = 1;
         break;
+    case MenuDaily: menu.dailyChosen = 1; break;
     default: break;
     }
 }
@@ -65,12 +66,8 @@ void Menu::menuInput(KeyTable& keys, Game& game, int32_t& screenState, int32_t& 
     if (keyFires(keys, KeyReturn)) {
         chooseLine(*this, game, screenState, quitRequested);
     }
-    if (keyFires(keys, KeyUp) && --cursor < 0) {
-        cursor = 0;
-    }
-    if (keyFires(keys, KeyDown) && ++cursor > MenuQuit) {
-        cursor = MenuQuit;
-    }
+    if (keyFires(keys, KeyUp)) moveCursorUp();
+    if (keyFires(keys, KeyDown)) moveCursorDown();
     if (keyFires(keys, KeyLeft)) {
         changeLine(*this, game, -1);
     }
@@ -82,7 +79,30 @@ void Menu::menuInput(KeyTable& keys, Game& game, int32_t& screenState, int32_t& 
     }
 }
 
+// The pit of the day's line stands above New Game, so Up from New Game
+// reaches it while it is shown.
+void Menu::moveCursorUp() {
+    if (cursor == MenuDaily) return;
+    if (--cursor < 0) cursor = daily != DailyHidden ? MenuDaily : 0;
+}
+
+void Menu::moveCursorDown() {
+    if (cursor == MenuDaily) {
+        cursor = MenuNewGame;
+    } else if (++cursor > MenuQuit) {
+        cursor = MenuQuit;
+    }
+}
+
 namespace {
+
+const char* dailyText(int32_t daily) {
+    switch (daily) {
+    case DailyLoading: return "Pit of the Day  Loading";
+    case DailyOffline: return "Pit of the Day  Offline";
+    default: return "Pit of the Day";
+    }
+}
 
 const char* blockSetText(int32_t blockSet) {
     switch (blockSet) {
@@ -112,6 +132,7 @@ void Menu::menuLineText(const Game& game, int32_t line, char* text, size_t size)
     case MenuHighScores: snprintf(text, size, "High Scores"); break;
     case MenuHelp: snprintf(text, size, "Help"); break;
     case MenuQuit: snprintf(text, size, "Quit"); break;
+    case MenuDaily: snprintf(text, size, "%s", dailyText(daily)); break;
     default: snprintf(text, size, "%s", ""); break;
     }
 }
@@ -123,5 +144,6 @@ int32_t menuLineX(const char* text) {
 }
 
 int32_t menuLineY(int32_t line) {
+    if (line == MenuDaily) return 368;
     return 336 - 32 * line;
 }

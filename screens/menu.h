@@ -32,10 +32,23 @@ enum MenuLine : int32_t {
     MenuHelp = 9,
     MenuQuit = 10,
     MenuLineCount = 11,
+    // The pit of the day: shown only with a world server set, above New
+    // Game, where none of the eleven lines moves. Up from New Game reaches it.
+    MenuDaily = 11,
+};
+
+// What the pit of the day's line shows.
+enum DailyLine : int32_t {
+    DailyHidden = 0,  // no world server set: the menu is its eleven lines
+    DailyIdle,
+    DailyLoading,     // the day's pit is being asked for
+    DailyOffline,     // the last ask found no server
 };
 
 struct Menu : Settings {
-    int32_t cursor = 0;  // highlighted line, 0..10
+    int32_t cursor = 0;  // highlighted line, 0..10, or MenuDaily
+    int32_t daily = DailyHidden;
+    int32_t dailyChosen = 0;  // Return on the pit of the day's line; its owner clears it
 
     // The settings' defaults and limits, then their file (Settings::initSettings).
     void initMenu(Game& game);
@@ -44,6 +57,9 @@ struct Menu : Settings {
                   const DrawAssets& assets);
     // The six keys, all examined in every call, in their fixed order.
     void menuInput(KeyTable& keys, Game& game, int32_t& screenState, int32_t& quitRequested);
+    // Up and Down: the cursor stops at the first and the last line shown.
+    void moveCursorUp();
+    void moveCursorDown();
     // The text of one menu line, formatted into text (bounded by size).
     void menuLineText(const Game& game, int32_t line, char* text, size_t size) const;
 };

@@ -14,7 +14,8 @@ void Menu::drawMenu(KeyTable& keys, Game& game, int32_t& screenState, int32_t& q
     beginOverlay(-100, 100);
     glColor3f(1, 1, 1);
     drawQuad(215, 470, 224, 480, &assets.menuTexture);
-    for (int32_t line = 0; line < MenuLineCount; ++line) {
+    const int32_t last = daily != DailyHidden ? MenuDaily : MenuLineCount - 1;
+    for (int32_t line = 0; line <= last; ++line) {
         if (line == cursor) {
             glColor3f(0, 1, 0);
         } else {

@@ -21,7 +21,13 @@ ReplayWatch::~ReplayWatch() = default;
 int startWatching(ReplayWatch& watch, const char* path, int32_t returnScreen,
                   int32_t& screenState) {
     Replay replay;
-    if (loadReplay(path, replay).problem != ReplayFine || replay.steps.empty()) return 0;
+    if (loadReplay(path, replay).problem != ReplayFine) return 0;
+    return startWatchingReplay(watch, replay, returnScreen, screenState);
+}
+
+int startWatchingReplay(ReplayWatch& watch, const Replay& replay, int32_t returnScreen,
+                        int32_t& screenState) {
+    if (replay.steps.empty()) return 0;
     watch.player.reset();
     watch.replay = replay;
     watch.host = std::make_unique<WatchHost>(watch.replay);

@@ -40,6 +40,9 @@ struct ReplayWatch {
 // nothing and gives 0.
 int startWatching(ReplayWatch& watch, const char* path, int32_t returnScreen,
                   int32_t& screenState);
+// The same for a replay already read (one downloaded, and proved).
+int startWatchingReplay(ReplayWatch& watch, const Replay& replay, int32_t returnScreen,
+                        int32_t& screenState);
 // The high score table's digit keys: 1 to 9 and 0 (the tenth place) watch
 // that place's replay; a place without one does nothing.
 void tableReplayInput(ReplayWatch& watch, const HighScoreReplays& replays, KeyTable& keys,

@@ -15,6 +15,13 @@ cw_platform_base rather than cw_platform; and each source of that list, with
 its header, must itself include no SDL, GL or X11 header and no other
 platform header.
 
+The network (HTTP through libcurl, for the world table) is platform/'s
+third part: the sources listed in PLATFORM_NET_SOURCES, built as
+cw_platform_net. It opens no window either, and is kept out of
+cw_platform_base so that the server does not link libcurl: its sources
+include no SDL, GL or X11 header and no platform header outside the base
+and the network, and only app/ includes its headers or links it.
+
 Usage: check_layers.py [project root]
 """
 import os
@@ -40,6 +47,10 @@ LIBRARY_OF = {folder: "cw_" + folder for folder in LAYERS}
 FOLDER_OF = {library: folder for folder, library in LIBRARY_OF.items()}
 PLATFORM_BASE_LIBRARY = "cw_platform_base"
 FOLDER_OF[PLATFORM_BASE_LIBRARY] = "platform"
+PLATFORM_NET_LIBRARY = "cw_platform_net"
+FOLDER_OF[PLATFORM_NET_LIBRARY] = "platform"
+# The one layer that reaches the network.
+NETWORK_USERS = {"app"}
 # Reached from the tests and the benchmark as "support/...".
 TEST_SUPPORT = "support"
 FOLDER_OF["cw_test_support"] = TEST_SUPPORT
@@ -50,6 +61,7 @@ WINDOW_INCLUDE = re.compile(
 WINDOW_LIBRARY = re.compile(r"SDL|OpenGL|GL\b|GLU|X11")
 LINK = re.compile(r"target_link_libraries\s*\(\s*(\S+)([^)]*)\)", re.S)
 BASE_SOURCES = re.compile(r"set\s*\(\s*PLATFORM_BASE_SOURCES([^)]*)\)", re.S)
+NET_SOURCES = re.compile(r"set\s*\(\s*PLATFORM_NET_SOURCES([^)]*)\)", re.S)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
@@ -58,17 +70,48 @@ def read_lines(path):
         return list(enumerate(source, 1))
 
 
-def platform_base(root):
-    """The window-free platform sources' names without suffix, from the list
-    platform/CMakeLists.txt builds cw_platform_base of."""
+def platform_sources(root, pattern=BASE_SOURCES):
+    """The platform sources' names without suffix from one of the lists in
+    platform/CMakeLists.txt: by default the window-free part's, which
+    cw_platform_base is built of."""
     path = os.path.join(root, "platform", "CMakeLists.txt")
     if not os.path.exists(path):
         return set()
     with open(path) as lists:
-        match = BASE_SOURCES.search(lists.read())
+        match = pattern.search(lists.read())
     if not match:
         return set()
     return {os.path.splitext(name)[0] for name in match.group(1).split()}
+
+
+def platform_base(root):
+    return platform_sources(root, BASE_SOURCES)
+
+
+def platform_net(root):
+    return platform_sources(root, NET_SOURCES)
+
+
+def net_problems(root, base, net):
+    """Each network source and header includes no SDL, GL or X11 header and
+    no platform header outside the window-free part and the network."""
+    problems = []
+    for stem in sorted(net):
+        for suffix in (".h", ".cpp"):
+            path = os.path.join(root, "platform", stem + suffix)
+            if not os.path.exists(path):
+                continue
+            shown = os.path.relpath(path, root)
+            for number, line in read_lines(path):
+                match = PROJECT_INCLUDE.match(line)
+                if WINDOW_INCLUDE.match(line):
+                    problems.append(f"{shown}:{number}: platform's network opens no window and "
+                                    f"includes no SDL, GL or X11: {line.strip()}")
+                elif match and match.group(1) == "platform" and \
+                        os.path.splitext(match.group(2))[0] not in base | net:
+                    problems.append(f"{shown}:{number}: platform's network may not include "
+                                    f"its windowed part: {line.strip()}")
+    return problems
 
 
 def base_problems(root, base):
@@ -93,10 +136,13 @@ def base_problems(root, base):
     return problems
 
 
-def line_problems(folder, shown, number, line, base):
+def line_problems(folder, shown, number, line, base, net=frozenset()):
     match = PROJECT_INCLUDE.match(line)
     used = match.group(1) if match else None
     problems = []
+    if used == "platform" and folder not in NETWORK_USERS | {"platform"} and \
+            os.path.splitext(match.group(2))[0] in net:
+        problems.append(f"{shown}:{number}: only app/ reaches the network: {line.strip()}")
     if used == TEST_SUPPORT:
         problems.append(f"{shown}:{number}: test support is for the tests and "
                         f"the benchmark only: {line.strip()}")
@@ -116,7 +162,7 @@ def line_problems(folder, shown, number, line, base):
     return problems
 
 
-def include_problems(root, folder, base):
+def include_problems(root, folder, base, net=frozenset()):
     problems = []
     for directory, _, names in os.walk(os.path.join(root, folder)):
         for name in sorted(names):
@@ -125,7 +171,7 @@ def include_problems(root, folder, base):
             path = os.path.join(directory, name)
             shown = os.path.relpath(path, root)
             for number, line in read_lines(path):
-                problems += line_problems(folder, shown, number, line, base)
+                problems += line_problems(folder, shown, number, line, base, net)
     return problems
 
 
@@ -137,6 +183,11 @@ def link_problems(root, folder):
         text = lists.read()
     problems = []
     for target, libraries in LINK.findall(text):
+        if target == PLATFORM_NET_LIBRARY and folder == "platform":
+            problems += [f"{folder}/CMakeLists.txt: {target} opens no window and may not link "
+                         f"{library}" for library in libraries.split()
+                         if WINDOW_LIBRARY.search(library) or library == LIBRARY_OF["platform"]]
+            continue
         if target == PLATFORM_BASE_LIBRARY and folder == "platform":
             problems += [f"{folder}/CMakeLists.txt: {target} opens no window and may not link "
                          f"{library}" for library in libraries.split()
@@ -146,7 +197,10 @@ def link_problems(root, folder):
             continue
         for library in libraries.split():
             used = FOLDER_OF.get(library)
-            if used == TEST_SUPPORT:
+            if library == PLATFORM_NET_LIBRARY and folder not in NETWORK_USERS:
+                problems.append(f"{folder}/CMakeLists.txt: {target} may not link {library}: "
+                                f"only app/ reaches the network")
+            elif used == TEST_SUPPORT:
                 problems.append(f"{folder}/CMakeLists.txt: {target} may not link the tests' "
                                 f"{library}")
             elif used is not None and used != folder and used not in LAYERS[folder]:
@@ -161,9 +215,10 @@ def link_problems(root, folder):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     base = platform_base(root)
-    problems = base_problems(root, base)
+    net = platform_net(root)
+    problems = base_problems(root, base) + net_problems(root, base, net)
     for folder in LAYERS:
-        problems += include_problems(root, folder, base) + link_problems(root, folder)
+        problems += include_problems(root, folder, base, net) + link_problems(root, folder)
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:

@@ -11,12 +11,13 @@ set -eu
 
 # The compiler and build tools, the libraries the game links, and the ones
 # sdl12-compat opens at run time (libGL, a GLX implementation, Mesa's
-# drivers), which no build step asks for; and what the world table's server
-# links: HTTP, SQLite, JSON and libcrypto's SHA-256.
+# drivers), which no build step asks for; what the world table's server
+# links: HTTP, SQLite, JSON and libcrypto's SHA-256; and libcurl (OpenSSL's
+# flavour, as the server's TLS), with which the game reaches the server.
 PLAY="cmake g++ make pkg-config
   libsdl1.2-compat-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libx11-dev
   libgl1 libglx-mesa0 libgl1-mesa-dri
-  libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libssl-dev"
+  libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev"
 
 # The test frameworks, clang and its fuzzing runtime, the headless X server
 # and its tools, and the checkers the package tests run (lintian, the desktop

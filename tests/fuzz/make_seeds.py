@@ -193,8 +193,38 @@ def world_submissions():
           submission("x';DROP TABLE entries;--", flat))
 
 
+def world_reply(reader, body, status=0):
+    """A world answer for one reader: its number, a status byte, the body."""
+    return bytes([reader, status]) + (body.encode("latin-1") if isinstance(body, str) else body)
+
+
+def world_replies():
+    pit = '"width": 4, "height": 4, "depth": 11, "level": 3, "set": "flat"'
+    replay_id = "a" * 64
+    entry = '{"place": 1, "name": "Ann", "score": 120, "replay": "%s"}' % replay_id
+    write("world_replies", "seeds", "daily", world_reply(
+        0, '{"date": "2030-05-01", %s, "seed": 4294967295}' % pit))
+    write("world_replies", "seeds", "daily_table", world_reply(
+        1, '{"table": "daily", "date": "2030-05-01", "pit": {%s, "date": "2030-05-01"}, '
+           '"entries": [%s, %s]}' % (pit, entry, entry.replace("Ann", "Bob"))))
+    write("world_replies", "seeds", "setup_table_empty", world_reply(
+        1, '{"table": "setup", "pit": {%s}, "entries": []}' % pit))
+    write("world_replies", "seeds", "stored", world_reply(
+        2, '{"table": "setup", "place": 3, "score": 250, "replay": "%s"}' % replay_id, 1))
+    write("world_replies", "seeds", "refused", world_reply(
+        2, '{"error": "A name is 1 to 12 letters or digits.", "status": "bad-name"}', 200))
+    write("world_replies", "seeds", "outbox_entry", world_reply(
+        3, b"Cubewell outbox entry 1\nname Ann\nreplay 4\nCWR\x01"))
+    # Hostile answers: names of control bytes and great length, a deep nest.
+    write("world_replies", "regressions", "hostile_names", world_reply(
+        1, '{"table": "setup", "pit": {%s}, "entries": [%s]}'
+           % (pit, entry.replace("Ann", "\\u001b[2J" + "W" * 3000))))
+    write("world_replies", "regressions", "deep_nest", world_reply(1, "[" * 50000))
+
+
 if __name__ == "__main__":
     pictures()
     data_files()
     replays()
     world_submissions()
+    world_replies()

@@ -125,8 +125,8 @@ TEST(Bindings, EachFileAsTheGameTakesIt) {
           {Play, "up", NoAction}, {Menu, "l", KeyUp}}},
         {"too many inputs", "up u i o p j k l m h\n", {{1, "more than 8 keys or pad inputs"}},
          {{Play, "up", KeyUp}, {Play, "u", 'u'}}},
-        {"digits watch places on the table only", "1 pad_x\n0 pad_y\n", {},
-         {{Table, "pad_x", '1'}, {Table, "pad_y", '0'}, {Play, "pad_x", KeyA}}},
+        {"digits watch places on the table only", "1 pad_x\n0 pad_lb\n", {},
+         {{Table, "pad_x", '1'}, {Table, "pad_lb", '0'}, {Play, "pad_x", KeyA}}},
         {"a comment only at the start of a line", "# q x\nn #\n", {},
          {{Play, "x", 'x'}, {Play, "#", KeyN}}},
     };

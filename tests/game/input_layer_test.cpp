@@ -90,8 +90,9 @@ TEST(InputLayerPad, DefaultLayoutOnEachScreen) {
         {MenuScreen, PadDpadLeft, {KeyLeft}}, {MenuScreen, PadStickRight, {KeyRight}},
         {MenuScreen, PadA, {KeyReturn}}, {MenuScreen, PadB, {KeyEscape}},
         {MenuScreen, PadStart, {KeyEscape}}, {MenuScreen, PadY, {}},
-        // Table: A watches the first place until another is chosen, B back.
-        {HighScores, PadA, {'1'}}, {HighScores, PadB, {KeyEscape}},
+        // Table: A watches the first place until another is chosen, B back,
+        // Y the next table.
+        {HighScores, PadA, {'1'}}, {HighScores, PadB, {KeyEscape}}, {HighScores, PadY, {KeyTab}},
         {HighScores, PadDpadUp, {}}, {HighScores, PadStart, {}},
         // Name entry: A and right add the letter, B and left remove, Start enters.
         {NameEntry, PadA, {'a'}}, {NameEntry, PadDpadRight, {'a'}},

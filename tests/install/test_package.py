@@ -64,6 +64,9 @@ class Contents(unittest.TestCase):
         for library in ("libc6", "libstdc++6", "libsdl1.2debian", "libsdl-mixer1.2",
                         "libopengl0", "libglu1-mesa", "libx11-6"):
             self.assertIn(library, depends)
+        # libcurl, for the world table, with each release's name: libcurl4 on
+        # Debian 12, libcurl4t64 on Debian 13.
+        self.assertTrue(any(re.fullmatch(r"libcurl4(t64)?", name) for name in depends), depends)
         # Added by hand: what sdl12-compat opens while it runs, Mesa's GLX first.
         groups = [group.strip() for group in fields["Depends"].split(",")]
         self.assertIn("libgl1", groups)

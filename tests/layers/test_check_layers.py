@@ -13,8 +13,12 @@ CLEAN = {
     "game/game.h": '#include <cstdint>\n',
     "platform/log.h": '#include <cstdio>\n',
     "platform/video.h": '#include <SDL.h>\n',
+    "platform/http_client.h": '#include <curl/curl.h>\n#include "platform/log.h"\n',
     "platform/CMakeLists.txt": "set(PLATFORM_BASE_SOURCES\n  log.cpp)\n"
+                               "set(PLATFORM_NET_SOURCES\n  http_client.cpp)\n"
                                "target_link_libraries(cw_platform_base PUBLIC)\n"
+                               "target_link_libraries(cw_platform_net PUBLIC cw_platform_base\n"
+                               "  CURL::libcurl)\n"
                                "target_link_libraries(cw_platform PUBLIC cw_platform_base\n"
                                "  PkgConfig::SDL OpenGL::GL X11::X11)\n",
     "files/settings_file.cpp": '#include "game/game.h"\n#include "platform/log.h"\n',
@@ -26,7 +30,8 @@ CLEAN = {
     "screens/menu.cpp": '#include "render/scene.h"\n#include "game/game.h"\n'
                         '#include "files/settings_file.h"\n',
     "app/frame.cpp": '#include "screens/menu.h"\n#include "platform/log.h"\n',
-    "app/CMakeLists.txt": "target_link_libraries(cw_app PUBLIC\n  cw_screens cw_render)\n",
+    "app/world_link.cpp": '#include "platform/http_client.h"\n',
+    "app/CMakeLists.txt": "target_link_libraries(cw_app PUBLIC\n  cw_screens cw_render cw_platform_net)\n",
 }
 
 # One change to the clean tree each, and the words the report must hold.
@@ -81,6 +86,21 @@ BREAKS = [
     ("platform's window-free part on its windowed part", "platform/log.h",
      '#include "platform/video.h"\n',
      "platform/log.h:1: platform's window-free part may not include its windowed part"),
+    ("the network in the screens", "screens/table.cpp", '#include "platform/http_client.h"\n',
+     "screens/table.cpp:1: only app/ reaches the network"),
+    ("the network in the file layer", "files/outbox.cpp",
+     '#include "platform/log.h"\n#include "platform/http_client.h"\n',
+     "files/outbox.cpp:2: only app/ reaches the network"),
+    ("the network linked by the server", "server/CMakeLists.txt",
+     "target_link_libraries(cw_server PUBLIC cw_files cw_platform_net)\n",
+     "cw_server may not link cw_platform_net: only app/ reaches the network"),
+    ("the network on the window", "platform/http_client.cpp",
+     '#include "platform/http_client.h"\n#include "platform/video.h"\n',
+     "platform/http_client.cpp:2: platform's network may not include its windowed part"),
+    ("the network linking SDL", "platform/CMakeLists.txt",
+     "set(PLATFORM_NET_SOURCES http_client.cpp)\n"
+     "target_link_libraries(cw_platform_net PUBLIC cw_platform_base PkgConfig::SDL)\n",
+     "cw_platform_net opens no window and may not link PkgConfig::SDL"),
     ("platform's window-free part linking SDL", "platform/CMakeLists.txt",
      "set(PLATFORM_BASE_SOURCES log.cpp)\n"
      "target_link_libraries(cw_platform_base PUBLIC PkgConfig::SDL)\n",

@@ -10,7 +10,7 @@
 
 Each server gets a scratch folder holding its database (server.db), port 0
 so the system picks a free one (read back from its first log line), and
-CUBEWELL_SERVER_TODAY when `today` is given. Leaving the block sends SIGTERM
+CUBEWELL_SERVER_TODAY when `today` is given; `port` asks for that port instead. Leaving the block sends SIGTERM
 and waits for the exit; server.kill() sends SIGKILL. A server started again
 on the same database: WorldServer(db=server.db).
 
@@ -87,7 +87,7 @@ def endless_game(steps):
 
 
 class WorldServer:
-    def __init__(self, today=None, args=(), db=None):
+    def __init__(self, today=None, args=(), db=None, port=0):
         self.folder = tempfile.TemporaryDirectory(prefix="cubewell-server-")
         self.db = db or os.path.join(self.folder.name, "server.db")
         self.log_path = os.path.join(self.folder.name, "stderr.txt")
@@ -97,7 +97,7 @@ class WorldServer:
             env["CUBEWELL_SERVER_TODAY"] = today
         self.log = open(self.log_path, "wb")
         self.process = subprocess.Popen(
-            [SERVER, "--listen", "127.0.0.1:0", "--db", self.db] + list(args),
+            [SERVER, "--listen", "127.0.0.1:%d" % port, "--db", self.db] + list(args),
             cwd=self.folder.name, env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=self.log)
         self.port = wait_until(self._port, 30, "the server to listen")

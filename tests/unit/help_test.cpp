@@ -67,7 +67,7 @@ TEST(HelpPages, EachPageHasItsHeadingRuleAndLines) {
         int32_t lastY;
     } cases[] = {
         {1, 5, "Welcome to CUBEWELL version 1.1", "Push Left To go to Previous page", 294},
-        {2, 7, "Keys", "Push E and D to rotate along the Z axis", 230},
+        {2, 8, "Keys", "Push Tab or pad Y on High Scores: world table", 198},
         {3, 12, "To change resolution and fullscreen", "game to crash", 134},
         {4, 6, "Thanks...", "SDL and SDL_Mixer for the libraries", 310},
         {0, 5, "Welcome to CUBEWELL version 1.1", "Push Left To go to Previous page", 294},
@@ -121,6 +121,8 @@ TEST(HelpKeysPage, NamesThePlayersKeysAndTheFixedTextsForTheDefaults) {
     EXPECT_EQ(azerty[4], "Push A and Q to rotate along the X axis");
     EXPECT_EQ(azerty[5], "Push Z and S to rotate along the Y axis");
     EXPECT_EQ(azerty[6], "Push E and D to rotate along the Z axis");
+    map.shownKey[KeyTab] = 'w';
+    EXPECT_EQ(playerKeysTexts(map.shownKey)[7], "Push W or pad Y on High Scores: world table");
 }
 
 }  // namespace

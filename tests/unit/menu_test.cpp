@@ -270,4 +270,54 @@ TEST_F(MenuTest, SetAndSwitchLinesFollowTheirValues) {
     }
 }
 
+// The pit of the day's line, shown only with a world server set: Up from
+// New Game reaches it, Down leaves it for New Game, and Return on it asks
+// for the day's pit without leaving the menu. Hidden, the cursor stops at
+// New Game as before.
+TEST_F(MenuTest, ThePitOfTheDaysLineStandsAboveNewGameWhenShown) {
+    struct {
+        const char* what;
+        int32_t daily, cursor, key, cursorAfter, chosen;
+    } cases[] = {
+        {"hidden: Up on New Game stays", DailyHidden, MenuNewGame, KeyUp, MenuNewGame, 0},
+        {"shown: Up on New Game reaches it", DailyIdle, MenuNewGame, KeyUp, MenuDaily, 0},
+        {"Up on it stays", DailyIdle, MenuDaily, KeyUp, MenuDaily, 0},
+        {"Down on it goes to New Game", DailyIdle, MenuDaily, KeyDown, MenuNewGame, 0},
+        {"Down on Quit still stays", DailyIdle, MenuQuit, KeyDown, MenuQuit, 0},
+        {"Return on it chooses it", DailyOffline, MenuDaily, KeyReturn, MenuDaily, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys = KeyTable();
+        menu.daily = c.daily;
+        menu.cursor = c.cursor;
+        menu.dailyChosen = 0;
+        screen = MenuScreen;
+        press(c.key);
+        input();
+        EXPECT_EQ(menu.cursor, c.cursorAfter);
+        EXPECT_EQ(menu.dailyChosen, c.chosen);
+        EXPECT_EQ(screen, MenuScreen);
+        EXPECT_EQ(quit, 0);
+    }
+}
+
+TEST_F(MenuTest, ThePitOfTheDaysLineSaysWhetherItLoadsOrFoundNoServer) {
+    const struct {
+        int32_t daily;
+        const char* text;
+    } cases[] = {
+        {DailyIdle, "Pit of the Day"},
+        {DailyLoading, "Pit of the Day  Loading"},
+        {DailyOffline, "Pit of the Day  Offline"},
+    };
+    for (const auto& c : cases) {
+        menu.daily = c.daily;
+        char text[64];
+        menu.menuLineText(game, MenuDaily, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(menuLineY(MenuDaily), 368) << "a line's height above New Game";
+    }
+}
+
 }  // namespace
