@@ -6,7 +6,6 @@
 #include "game/player_name.h"
 #include "render/font.h"
 #include "render/overlay.h"
-#include "render/texture.h"
 #include "screens/high_score_screen.h"
 
 namespace {
@@ -64,37 +63,30 @@ const char* stateText(const WorldTableView& view) {
     }
 }
 
-int32_t rowY(const DrawAssets& assets, size_t row) {
-    return assets.windowHeight - 46 - 32 * static_cast<int32_t>(row);
-}
-
 }  // namespace
 
 // The local table's places, colours and spacing; the title stands to the
 // right of the heading, the player's own entries end in " (you)".
 void drawWorldTable(const WorldTableView& view, KeyTable& keys, int32_t& screenState,
                     const DrawAssets& assets, int32_t padPlace) {
-    beginOverlay(-1, 1);
-    glColor3f(0, 0, 0);
-    drawQuad(0, 480, 640, 480, nullptr);
-    glColor3f(0, 1, 0);
-    highScoreInput(keys, screenState);
-    printText(assets, 10, assets.windowHeight - 25, 0, "____    _____");
-    printText(assets, 10, assets.windowHeight - 20, 0, "Name    Score");
+    beginTablePage(keys, screenState, assets);
     printText(assets, 250, assets.windowHeight - 20, 0, "%s", view.title.c_str());
     const char* state = stateText(view);
     if (view.state != WorldTableReady || view.rows.empty()) {
-        printText(assets, 10, rowY(assets, 0), 0, "%s", state);
+        printText(assets, 10, tableRowY(assets, 0), 0, "%s", state);
     } else {
         for (size_t i = 0; i < view.rows.size(); ++i) {
             const WorldTableRow& row = view.rows[i];
-            if (static_cast<int32_t>(i) == padPlace) glColor3f(1, 1, 0);
-            printText(assets, 10, rowY(assets, i), 0, "%d)%s   %lld%s", row.place,
+            const int32_t place = static_cast<int32_t>(i);
+            if (place == padPlace) glColor3f(1, 1, 0);
+            printText(assets, 10, tableRowY(assets, place), 0, "%d)%s   %lld%s", row.place,
                       row.name.c_str(), static_cast<long long>(row.score),
                       row.mine ? " (you)" : "");
-            if (static_cast<int32_t>(i) == padPlace) glColor3f(0, 1, 0);
+            if (place == padPlace) glColor3f(0, 1, 0);
         }
     }
-    if (!view.note.empty()) printText(assets, 10, rowY(assets, 12), 0, "%s", view.note.c_str());
+    if (!view.note.empty()) {
+        printText(assets, 10, tableRowY(assets, 12), 0, "%s", view.note.c_str());
+    }
     endOverlay();
 }

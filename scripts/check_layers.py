@@ -92,11 +92,11 @@ def platform_net(root):
     return platform_sources(root, NET_SOURCES)
 
 
-def net_problems(root, base, net):
-    """Each network source and header includes no SDL, GL or X11 header and
-    no platform header outside the window-free part and the network."""
+def window_free_problems(root, stems, allowed, part):
+    """Each of platform's sources and headers in stems includes no SDL, GL or
+    X11 header and no platform header outside allowed."""
     problems = []
-    for stem in sorted(net):
+    for stem in sorted(stems):
         for suffix in (".h", ".cpp"):
             path = os.path.join(root, "platform", stem + suffix)
             if not os.path.exists(path):
@@ -105,35 +105,21 @@ def net_problems(root, base, net):
             for number, line in read_lines(path):
                 match = PROJECT_INCLUDE.match(line)
                 if WINDOW_INCLUDE.match(line):
-                    problems.append(f"{shown}:{number}: platform's network opens no window and "
+                    problems.append(f"{shown}:{number}: platform's {part} "
                                     f"includes no SDL, GL or X11: {line.strip()}")
                 elif match and match.group(1) == "platform" and \
-                        os.path.splitext(match.group(2))[0] not in base | net:
-                    problems.append(f"{shown}:{number}: platform's network may not include "
+                        os.path.splitext(match.group(2))[0] not in allowed:
+                    problems.append(f"{shown}:{number}: platform's {part} may not include "
                                     f"its windowed part: {line.strip()}")
     return problems
 
 
+def net_problems(root, base, net):
+    return window_free_problems(root, net, base | net, "network")
+
+
 def base_problems(root, base):
-    """Each window-free platform source and header includes no SDL, GL or X11
-    header and no platform header outside the window-free part."""
-    problems = []
-    for stem in sorted(base):
-        for suffix in (".h", ".cpp"):
-            path = os.path.join(root, "platform", stem + suffix)
-            if not os.path.exists(path):
-                continue
-            shown = os.path.relpath(path, root)
-            for number, line in read_lines(path):
-                match = PROJECT_INCLUDE.match(line)
-                if WINDOW_INCLUDE.match(line):
-                    problems.append(f"{shown}:{number}: platform's window-free part includes "
-                                    f"no SDL, GL or X11: {line.strip()}")
-                elif match and match.group(1) == "platform" and \
-                        os.path.splitext(match.group(2))[0] not in base:
-                    problems.append(f"{shown}:{number}: platform's window-free part may not "
-                                    f"include its windowed part: {line.strip()}")
-    return problems
+    return window_free_problems(root, base, base, "window-free part")
 
 
 def line_problems(folder, shown, number, line, base, net=frozenset()):
