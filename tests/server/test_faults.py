@@ -133,7 +133,14 @@ class TermTest(unittest.TestCase):
                              b"Expect: 100-continue\r\nContent-Type: application/octet-stream\r\n"
                              b"Content-Length: %d\r\n\r\n" % len(game))
                 sock.settimeout(deadline(10))
-                self.assertTrue(sock.recv(100).startswith(b"HTTP/1.1 100 Continue"))
+                # Its status line and the blank line after it may come apart.
+                interim = b""
+                while b"\r\n\r\n" not in interim:
+                    chunk = sock.recv(1)
+                    if not chunk:
+                        break
+                    interim += chunk
+                self.assertTrue(interim.startswith(b"HTTP/1.1 100 Continue"), interim)
                 server.process.terminate()
                 sock.sendall(game)
                 response = b""
@@ -167,6 +174,12 @@ def listener_queue(port):
     raise AssertionError("no listener on port %d" % port)
 
 
+def process_state(pid):
+    """The state letter of /proc/PID/stat: "T" once a SIGSTOP has stopped it."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
 class BurstTest(unittest.TestCase):
     CLIENTS = 32
 
@@ -176,6 +189,9 @@ class BurstTest(unittest.TestCase):
         # each of those clients waits a second or more for its retry.
         with WorldServer() as server:
             server.process.send_signal(signal.SIGSTOP)
+            # Until it has stopped, it may still take a connection or two.
+            wait_until(lambda: process_state(server.process.pid) == "T", 10,
+                       "the server to stop")
             socks = []
             try:
                 for _ in range(self.CLIENTS):
