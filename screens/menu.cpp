@@ -143,6 +143,18 @@ int32_t menuLineX(const char* text) {
     return 320 - (13 * n) / 2;
 }
 
+int32_t menuLineWidth(const char* text) {
+    return 13 * (static_cast<int32_t>(strlen(text)) - 1) + 16;
+}
+
+float menuLineScale(const char* text) {
+    // Lines are centred a little right of x 320, so the left edge is the
+    // nearer one: 4 units inside it on either side.
+    constexpr int32_t room = 2 * (321 - 215 - 4);
+    const int32_t width = menuLineWidth(text);
+    return width <= room ? 1.0f : static_cast<float>(room) / static_cast<float>(width);
+}
+
 int32_t menuLineY(int32_t line) {
     if (line == MenuDaily) return 368;
     return 336 - 32 * line;

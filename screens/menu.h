@@ -70,5 +70,10 @@ extern const MenuSetting menuSettings[MenuSettingCount];
 
 // Where a menu line starts, centring 13 units per character on x 320.
 int32_t menuLineX(const char* text);
+// From the first glyph's left edge to the last one's right, at full size.
+int32_t menuLineWidth(const char* text);
+// The size a menu line is drawn at: 1, or smaller for a line too wide for
+// the menu's background (x 215 to 439), so that it stays inside it.
+float menuLineScale(const char* text);
 // The menu line's y in the 640 x 480 overlay.
 int32_t menuLineY(int32_t line);

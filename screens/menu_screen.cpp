@@ -6,6 +6,25 @@
 #include "render/texture.h"
 #include "screens/menu.h"
 
+namespace {
+
+// A line drawn smaller keeps the centre and the baseline of the others; the
+// scaled text places its corner at the scale times the point given.
+void drawMenuLine(const DrawAssets& assets, const char* text, int32_t y) {
+    const float scale = menuLineScale(text);
+    if (scale == 1.0f) {
+        printTextScaled(assets, 1.0f, 640, 480, menuLineX(text), y, 1, "%s", text);
+        return;
+    }
+    const float centre = static_cast<float>(menuLineX(text)) +
+                         static_cast<float>(menuLineWidth(text)) / 2;
+    const float left = centre - scale * static_cast<float>(menuLineWidth(text)) / 2;
+    printTextScaled(assets, scale, 640, 480, static_cast<int32_t>(left / scale),
+                    static_cast<int32_t>(static_cast<float>(y) / scale), 1, "%s", text);
+}
+
+}  // namespace
+
 // The keys act first, so the frame of a press already shows its effect. The
 // colour of the last line stays current afterwards.
 void Menu::drawMenu(KeyTable& keys, Game& game, int32_t& screenState, int32_t& quitRequested,
@@ -23,7 +42,7 @@ void Menu::drawMenu(KeyTable& keys, Game& game, int32_t& screenState, int32_t& q
         }
         char text[64];
         menuLineText(game, line, text, sizeof text);
-        printTextScaled(assets, 1.0f, 640, 480, menuLineX(text), menuLineY(line), 1, "%s", text);
+        drawMenuLine(assets, text, menuLineY(line));
     }
     endOverlay();
 }

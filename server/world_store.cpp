@@ -4,7 +4,6 @@
 #include <sys/random.h>
 
 #include <ctime>
-#include <future>
 #include <stdexcept>
 
 #include "server/sqlite_statement.h"
@@ -120,8 +119,11 @@ struct WorldStore::WriteStatements {
 };
 
 struct WorldStore::Pending {
+    explicit Pending(const NewEntry& entry) : entry(entry) {}
     NewEntry entry;
-    std::promise<StoredEntry> done;
+    bool finished = false;  // under queueMutex
+    StoredEntry result;
+    std::exception_ptr failure;
 };
 
 WorldStore::WorldStore(const std::string& path, bool syncFull)
@@ -138,16 +140,9 @@ WorldStore::WorldStore(const std::string& path, bool syncFull)
         sqlite3_close(writer);
         throw;
     }
-    writeThread = std::thread([this] { writeLoop(); });
 }
 
 WorldStore::~WorldStore() {
-    {
-        std::lock_guard<std::mutex> lock(queueMutex);
-        closing = true;
-    }
-    queueChanged.notify_all();
-    writeThread.join();
     readers.clear();
     writeStatements.reset();
     sqlite3_close(writer);
@@ -229,13 +224,25 @@ std::vector<TableEntry> tableRows(SqliteStatement& query) {
 }  // namespace
 
 bool WorldStore::findDay(const std::string& date, DayPit& day) {
-    Lease lease(*this);
-    SqliteStatement& query = lease->day;
-    query.reset().bind(1, date);
-    if (!query.step()) return false;
-    day.date = date;
-    day.seed = static_cast<uint32_t>(query.integer(0));
-    day.pit = pitAt(query, 1);
+    {
+        std::lock_guard<std::mutex> lock(daysMutex);
+        const auto known = daysKnown.find(date);
+        if (known != daysKnown.end()) {
+            day = known->second;
+            return true;
+        }
+    }
+    {
+        Lease lease(*this);
+        SqliteStatement& query = lease->day;
+        query.reset().bind(1, date);
+        if (!query.step()) return false;
+        day.date = date;
+        day.seed = static_cast<uint32_t>(query.integer(0));
+        day.pit = pitAt(query, 1);
+    }
+    std::lock_guard<std::mutex> lock(daysMutex);
+    daysKnown.emplace(date, day);
     return true;
 }
 
@@ -309,29 +316,28 @@ bool WorldStore::replayBytes(const std::string& replay, std::string& bytes) {
 }
 
 StoredEntry WorldStore::store(const NewEntry& entry) {
-    auto pending = std::make_shared<Pending>();
-    pending->entry = entry;
-    std::future<StoredEntry> done = pending->done.get_future();
-    {
-        std::lock_guard<std::mutex> lock(queueMutex);
-        if (closing) throw std::runtime_error("the store is closing");
-        queue.push_back(pending);
-    }
-    queueChanged.notify_one();
-    return done.get();
-}
-
-void WorldStore::writeLoop() {
-    for (;;) {
-        std::deque<std::shared_ptr<Pending>> batch;
-        {
-            std::unique_lock<std::mutex> lock(queueMutex);
-            queueChanged.wait(lock, [this] { return closing || !queue.empty(); });
-            if (queue.empty()) return;
-            batch.swap(queue);
+    auto pending = std::make_shared<Pending>(entry);
+    std::unique_lock<std::mutex> lock(queueMutex);
+    queue.push_back(pending);
+    while (!pending->finished) {
+        if (committing) {
+            batchDone.wait(lock);
+            continue;
         }
+        committing = true;
+        std::deque<std::shared_ptr<Pending>> batch;
+        batch.swap(queue);
+        lock.unlock();
         commitBatch(batch);
+        lock.lock();
+        for (const auto& done : batch) done->finished = true;
+        committing = false;
+        // Wakes this batch's callers, and those that queued meanwhile: one
+        // of them commits the next.
+        batchDone.notify_all();
     }
+    if (pending->failure) std::rethrow_exception(pending->failure);
+    return pending->result;
 }
 
 // One transaction for the batch: all its entries are committed together, or
@@ -339,6 +345,7 @@ void WorldStore::writeLoop() {
 void WorldStore::commitBatch(std::deque<std::shared_ptr<Pending>>& batch) {
     std::lock_guard<std::mutex> lock(writerMutex);
     std::vector<StoredEntry> results;
+    std::exception_ptr failure;
     try {
         WriteStatements& w = *writeStatements;
         w.begin.reset().run();
@@ -350,10 +357,15 @@ void WorldStore::commitBatch(std::deque<std::shared_ptr<Pending>>& batch) {
             throw;
         }
     } catch (...) {
-        for (const auto& pending : batch) pending->done.set_exception(std::current_exception());
-        return;
+        failure = std::current_exception();
     }
-    for (size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(results[i]);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (failure) {
+            batch[i]->failure = failure;
+        } else {
+            batch[i]->result = results[i];
+        }
+    }
 }
 
 StoredEntry WorldStore::storeOne(const NewEntry& entry) {

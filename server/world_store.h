@@ -1,20 +1,22 @@
 // The world's one store: an SQLite database in WAL mode holding the pits of
 // the days, the entries of every table and their replays' bytes.
 //
-// Entries are written by one thread that takes every submission waiting and
-// commits them in one transaction: a commit's sync is the cost of storing,
-// and many entries share it. A caller learns of its entry only once it is
-// committed, so nothing acknowledged can be lost.
+// Entries are committed in groups: a caller that finds no commit under way
+// takes every submission waiting, its own among them, and commits them in one
+// transaction, while the callers that come meanwhile wait for the next. A
+// commit's sync is the cost of storing, and many entries share it; no thread
+// of the store's own sits between a request and its commit. A caller learns
+// of its entry only once it is committed, so nothing acknowledged is lost.
 #pragma once
 #include <sqlite3.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "server/world_pit.h"
@@ -83,7 +85,6 @@ private:
     struct Pending;
     std::unique_ptr<Reader> takeReader();
     void giveBack(std::unique_ptr<Reader> reader);
-    void writeLoop();
     void commitBatch(std::deque<std::shared_ptr<Pending>>& batch);
     StoredEntry storeOne(const NewEntry& entry);
     int64_t placeIn(Reader& reader, int64_t n, int32_t score, const std::string& date,
@@ -96,10 +97,13 @@ private:
     std::mutex writerMutex;  // the writer connection: the batches and the days drawn
     std::mutex readersMutex;
     std::vector<std::unique_ptr<Reader>> readers;
+    // A day's pit never changes once drawn, and every submission asks for
+    // one or two of them: kept here, they cost no read of the database.
+    std::mutex daysMutex;
+    std::map<std::string, DayPit> daysKnown;
 
     std::mutex queueMutex;
-    std::condition_variable queueChanged;
+    std::condition_variable batchDone;
     std::deque<std::shared_ptr<Pending>> queue;
-    bool closing = false;
-    std::thread writeThread;
+    bool committing = false;
 };

@@ -4,7 +4,9 @@
 // pixel read tells which of them covers it.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "game/game.h"
 #include "game/game_recorder.h"
@@ -101,6 +103,33 @@ TEST_F(ScreensTest, MenuHighlightsItsLineGreenAndDrawsTheOthersRed) {
     EXPECT_TRUE(is(gltest::readPixel(210, 240), 0, 0, 0));
     EXPECT_TRUE(is(gltest::readPixel(445, 240), 0, 0, 0));
     EXPECT_TRUE(is(gltest::readPixel(320, 474), 0, 0, 0));
+}
+
+// The pit of the day's line says what it waits for; its longest texts are
+// wider than the background at full size, and must still stay on it.
+TEST_F(ScreensTest, ThePitOfTheDaysLineStaysOnTheMenusBackground) {
+    for (int32_t state : {DailyIdle, DailyLoading, DailyOffline}) {
+        Menu m;
+        m.daily = state;
+        glClear(GL_COLOR_BUFFER_BIT);
+        m.drawMenu(keys, ownGame, screenState, quitRequested, assets);
+        char text[64];
+        m.menuLineText(ownGame, MenuDaily, text, sizeof text);
+        SCOPED_TRACE(text);
+        int left = 640, right = -1;
+        for (int y = menuLineY(MenuDaily); y < menuLineY(MenuDaily) + 16; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (!is(gltest::readPixel(x, y), 1, 0, 0)) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        EXPECT_GE(left, 215);
+        EXPECT_LE(right, 439);
+        // Centred, and not shrunk to nothing.
+        EXPECT_LE(std::abs((left + right) / 2 - 320), 8) << left << " to " << right;
+        EXPECT_GE(right - left, 150);
+    }
 }
 
 TEST_F(ScreensTest, HighScoresAreGreenOnBlack) {
