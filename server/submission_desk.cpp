@@ -21,10 +21,6 @@ WorldAnswer SubmissionDesk::submit(const std::string& bytes, const std::string* 
                        "A name is 1 to " + std::to_string(MaxNameLength) +
                            " letters and digits, as the name entry types them.");
     }
-    const std::string id = replayId(bytes);
-    StoredEntry entry;
-    // The same bytes were proved when they were stored.
-    if (store.findEntry(id, entry)) return stored(entry);
     Replay replay;
     const ReplayReading reading = decodeReplay(bytes, replay);
     if (reading.problem != ReplayFine) {
@@ -43,8 +39,11 @@ WorldAnswer SubmissionDesk::submit(const std::string& bytes, const std::string* 
         return refusal(400, "no-match", "Played through the rules, the game does not end where "
                                         "its replay says, or not with its score.");
     }
+    // The same bytes sent again are proved again, and the store answers with
+    // the entry they made the first time: a read before the proof would cost
+    // every submission what only a retry needs.
     NewEntry fresh;
-    fresh.replay = id;
+    fresh.replay = replayId(bytes);
     fresh.bytes = bytes;
     fresh.name = *name;
     fresh.score = replay.score;

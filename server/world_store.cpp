@@ -277,11 +277,6 @@ bool WorldStore::findIn(Reader& reader, const std::string& replay, StoredEntry& 
     return true;
 }
 
-bool WorldStore::findEntry(const std::string& replay, StoredEntry& entry) {
-    Lease lease(*this);
-    return findIn(*lease.operator->(), replay, entry);
-}
-
 std::vector<TableEntry> WorldStore::dayTable(const std::string& date, int64_t limit) {
     Lease lease(*this);
     SqliteStatement& query = lease->dayTable;

@@ -70,8 +70,6 @@ public:
     // Returns once the entry (or the one with its bytes) is committed;
     // throws std::runtime_error when it cannot be.
     StoredEntry store(const NewEntry& entry);
-    // The entry stored with these bytes, if any.
-    bool findEntry(const std::string& replay, StoredEntry& entry);
     std::vector<TableEntry> dayTable(const std::string& date, int64_t limit);
     std::vector<TableEntry> setupTable(const WorldPit& pit, int64_t limit);
     // Every setup with an entry in its all-time table.
