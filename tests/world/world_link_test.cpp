@@ -142,8 +142,6 @@ TEST_F(WorldLinkTest, GameSentOnceReachesTheTableAndStaysMarkedAsMine) {
         EXPECT_FALSE(link.isMine(std::string(64, '0')));
         link.stop();
     }
-    EXPECT_EQ(server.answers("POST /v1/scores 201"), 1) << server.log();
-    EXPECT_EQ(server.answers("POST /v1/scores 200"), 1) << server.log();
     Outbox outbox("data/outbox");
     EXPECT_TRUE(outbox.pending().empty());
     // The mark survives a restart.
@@ -152,6 +150,8 @@ TEST_F(WorldLinkTest, GameSentOnceReachesTheTableAndStaysMarkedAsMine) {
     const WorldTable table = setupTable(again);
     ASSERT_EQ(table.entries.size(), 1u);
     EXPECT_TRUE(again.isMine(table.entries[0].replay));
+    EXPECT_EQ(server.answers("POST /v1/scores 201"), 1) << server.log();
+    EXPECT_EQ(server.answers("POST /v1/scores 200"), 1) << server.log();
 }
 
 TEST_F(WorldLinkTest, PitOfTheDayPlayedEntersTheDaysTable) {

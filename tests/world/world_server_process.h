@@ -143,7 +143,11 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string log() const { return fileText(logPath_); }
     // How often the server answered a request line "METHOD PATH STATUS".
-    int answers(const std::string& methodPathStatus) const {
+    // It logs an answer after sending it, so a client can hold the answer
+    // before its line is written: the count stops the server first, and then
+    // every answer it sent is in the log.
+    int answers(const std::string& methodPathStatus) {
+        stop();
         const std::string text = log();
         int count = 0;
         for (size_t at = 0; (at = text.find(" " + methodPathStatus + " ", at)) != std::string::npos; ++at) {
