@@ -42,12 +42,13 @@ def start_server(folder):
     raise SystemExit("the server did not start")
 
 
-def make_games(folder, day, count, first):
+def make_games(folder, day, count, first, paced=False):
     games = []
     for style in range(first, first + count):
         path = os.path.join(folder, "g%d.cwr" % style)
         subprocess.run([BOT, "game", str(day["width"]), str(day["height"]), str(day["depth"]),
-                        str(day["level"]), day["set"], str(day["seed"]), str(style), path],
+                        str(day["level"]), day["set"], str(day["seed"]), str(style), path] +
+                       (["paced"] if paced else []),
                        check=True, stdout=subprocess.DEVNULL)
         games.append(path)
     return games
@@ -86,24 +87,38 @@ def main():
         for n, clients in enumerate(CLIENTS):
             games = make_games(folder.name, day, PER_CASE, 1 + n * PER_CASE)
             all_games += games
-            rate, p50, p99, refused = run_clients(port, games, clients)
-            print("%7d  %8.0f  %7.1f  %7.1f%s" % (clients, rate, p50, p99,
-                                                  "  (%d not stored)" % refused
-                                                  if refused else ""))
+            print_case(clients, run_clients(port, games, clients))
+        # The drop bot's games last seconds; a person's, minutes. Paced, the
+        # bot lets each piece sink at the pit's speed, and its game costs a
+        # proof nearer a person's.
+        paced = make_games(folder.name, day, PER_CASE, 1 + len(CLIENTS) * PER_CASE, paced=True)
+        print("paced games:")
+        print_case(CLIENTS[-1], run_clients(port, paced, CLIENTS[-1]))
         print("server peak memory: %.1f MiB" % (peak_kib(process.pid) / 1024))
     finally:
         process.terminate()
         process.wait()
+    print_ceiling("--verify ceiling", all_games)
+    print_ceiling("paced --verify ceiling", paced)
+
+
+def print_case(clients, result):
+    rate, p50, p99, refused = result
+    print("%7d  %8.0f  %7.1f  %7.1f%s" % (clients, rate, p50, p99,
+                                          "  (%d not stored)" % refused if refused else ""))
+
+
+def print_ceiling(title, games):
     # The best of three: on a shared machine one run of the ceiling can be
     # slowed to a third by whatever else runs.
     best = None
     for _ in range(3):
         started = time.perf_counter()
-        subprocess.run([GAME, "--verify"] + all_games, stdout=subprocess.DEVNULL, check=True)
+        subprocess.run([GAME, "--verify"] + games, stdout=subprocess.DEVNULL, check=True)
         elapsed = time.perf_counter() - started
         best = elapsed if best is None else min(best, elapsed)
-    print("--verify ceiling: %.0f games/s (%d games in one process, best of three)"
-          % (len(all_games) / best, len(all_games)))
+    print("%s: %.0f games/s (%d games in one process, best of three)"
+          % (title, len(games) / best, len(games)))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 // Makes replays for the server's tests and benchmark.
-//   world_bot game W H D L SET SEED STYLE FILE   a game the drop bot played
+//   world_bot game W H D L SET SEED STYLE FILE [paced]
+//                                                a game the drop bot played,
+//                                                paced: at the pit's speed
 //   world_bot steps COUNT FILE                   COUNT steps in which nothing
 //                                                happens: a game that never ends
 #include <cstdio>
@@ -31,11 +33,12 @@ int32_t setNumber(const char* name) {
 int main(int argc, char** argv) {
     Replay replay;
     const char* out = nullptr;
-    if (argc == 10 && std::strcmp(argv[1], "game") == 0) {
+    const bool paced = argc == 11 && std::strcmp(argv[10], "paced") == 0;
+    if ((argc == 10 || paced) && std::strcmp(argv[1], "game") == 0) {
         const BotGame game{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                            std::atoi(argv[5]), setNumber(argv[6]),
                            static_cast<uint32_t>(std::strtoul(argv[7], nullptr, 10)),
-                           static_cast<uint32_t>(std::strtoul(argv[8], nullptr, 10))};
+                           static_cast<uint32_t>(std::strtoul(argv[8], nullptr, 10)), paced};
         replay = playDropBot(game);
         out = argv[9];
     } else if (argc == 4 && std::strcmp(argv[1], "steps") == 0) {
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
         replay.steps.resize(std::strtoul(argv[2], nullptr, 10));
         out = argv[3];
     } else {
-        std::fprintf(stderr, "usage: world_bot game W H D L SET SEED STYLE FILE | steps COUNT FILE\n");
+        std::fprintf(stderr, "usage: world_bot game W H D L SET SEED STYLE FILE [paced] | steps COUNT FILE\n");
         return 2;
     }
     if (!writeFile(out, encodeReplay(replay))) {

@@ -10,7 +10,7 @@ namespace {
 
 const int32_t slideKeys[] = {KeyUp, KeyDown, KeyLeft, KeyRight, KeyQ, KeyA, KeyW};
 constexpr uint32_t frameTime = 16;
-// Far more frames than a game of dropped pieces lasts in any pit.
+// Far more frames than a game lasts in any pit, dropped or paced.
 constexpr int64_t frameLimit = 1000000;
 
 }  // namespace
@@ -30,7 +30,7 @@ Replay playDropBot(const BotGame& setup, bool scoreEnters) {
         if (setup.style != 0 && frame % 4 == 1) {
             setKeyDown(keys, slideKeys[player.next() % 7], true);
         }
-        setKeyDown(keys, KeySpace, frame % 4 == 3);
+        setKeyDown(keys, KeySpace, !setup.paced && frame % 4 == 3);
         recorder.playFrame(game, keys, frameTime);
         clearPresses(keys);
     }
