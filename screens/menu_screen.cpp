@@ -9,13 +9,10 @@
 namespace {
 
 // A line drawn smaller keeps the centre and the baseline of the others; the
-// scaled text places its corner at the scale times the point given.
+// scaled text places its corner at the scale times the point given. At full
+// size this is menuLineX and y unchanged.
 void drawMenuLine(const DrawAssets& assets, const char* text, int32_t y) {
     const float scale = menuLineScale(text);
-    if (scale == 1.0f) {
-        printTextScaled(assets, 1.0f, 640, 480, menuLineX(text), y, 1, "%s", text);
-        return;
-    }
     const float centre = static_cast<float>(menuLineX(text)) +
                          static_cast<float>(menuLineWidth(text)) / 2;
     const float left = centre - scale * static_cast<float>(menuLineWidth(text)) / 2;

@@ -311,33 +311,34 @@ bool WorldStore::replayBytes(const std::string& replay, std::string& bytes) {
 }
 
 StoredEntry WorldStore::store(const NewEntry& entry) {
-    auto pending = std::make_shared<Pending>(entry);
+    // Lives here until finished: the caller does not return before then.
+    Pending pending(entry);
     std::unique_lock<std::mutex> lock(queueMutex);
-    queue.push_back(pending);
-    while (!pending->finished) {
+    queue.push_back(&pending);
+    while (!pending.finished) {
         if (committing) {
             batchDone.wait(lock);
             continue;
         }
         committing = true;
-        std::deque<std::shared_ptr<Pending>> batch;
+        std::deque<Pending*> batch;
         batch.swap(queue);
         lock.unlock();
         commitBatch(batch);
         lock.lock();
-        for (const auto& done : batch) done->finished = true;
+        for (Pending* done : batch) done->finished = true;
         committing = false;
         // Wakes this batch's callers, and those that queued meanwhile: one
         // of them commits the next.
         batchDone.notify_all();
     }
-    if (pending->failure) std::rethrow_exception(pending->failure);
-    return pending->result;
+    if (pending.failure) std::rethrow_exception(pending.failure);
+    return pending.result;
 }
 
 // One transaction for the batch: all its entries are committed together, or
 // none is and each waiting caller hears why.
-void WorldStore::commitBatch(std::deque<std::shared_ptr<Pending>>& batch) {
+void WorldStore::commitBatch(std::deque<Pending*>& batch) {
     std::lock_guard<std::mutex> lock(writerMutex);
     std::vector<StoredEntry> results;
     std::exception_ptr failure;

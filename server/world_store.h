@@ -83,7 +83,7 @@ private:
     struct Pending;
     std::unique_ptr<Reader> takeReader();
     void giveBack(std::unique_ptr<Reader> reader);
-    void commitBatch(std::deque<std::shared_ptr<Pending>>& batch);
+    void commitBatch(std::deque<Pending*>& batch);
     StoredEntry storeOne(const NewEntry& entry);
     int64_t placeIn(Reader& reader, int64_t n, int32_t score, const std::string& date,
                     const WorldPit& pit);
@@ -102,6 +102,6 @@ private:
 
     std::mutex queueMutex;
     std::condition_variable batchDone;
-    std::deque<std::shared_ptr<Pending>> queue;
+    std::deque<Pending*> queue;
     bool committing = false;
 };
