@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "app/program_host.h"
 #include "app/world_link.h"
+#include "app/world_replay_proof.h"
 #include "files/high_score_replays.h"
 #include "files/high_scores.h"
 #include "files/world_replies.h"
@@ -190,20 +191,6 @@ WorldTableView viewShown() {
     return view;
 }
 
-// Why a downloaded replay may not be played, or "" when it proves the score
-// the table gives it: read by the bounded reader, then played through the
-// rules to its end, as --verify does.
-std::string proofProblem(const std::vector<uint8_t>& bytes, int64_t score, Replay& replay,
-                         const std::atomic<bool>& stop) {
-    const ReplayReading reading = decodeReplay(std::string(bytes.begin(), bytes.end()), replay);
-    if (reading.problem != ReplayFine) return reading.what;
-    const ReplayCheck check = checkReplay(replay, [&stop] { return !stop.load(); });
-    if (check.stopped) return "given up";
-    if (!check.matches) return "it does not prove its score";
-    if (replay.score != score) return "its score is not the table's";
-    return "";
-}
-
 // The proof runs beside the frames: the rules take a while over a long game.
 // Given up when the screen moves on, and at exit, where it ends within a
 // few thousand steps.
@@ -216,7 +203,7 @@ public:
         replay = std::make_shared<Replay>();
         result = std::async(std::launch::async,
                             [bytes = std::move(bytes), score, shown = replay, halt = stop] {
-                                return proofProblem(bytes, score, *shown, *halt);
+                                return worldReplayProblem(bytes, score, *shown, *halt);
                             });
     }
     void cancel() {

@@ -12,6 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "app/world_link.h"
+#include "app/world_replay_proof.h"
 #include "files/outbox.h"
 #include "game/replay_format.h"
 #include "platform/log.h"
@@ -75,6 +79,109 @@ void neverAnswer(int fd, const std::atomic<bool>& stop) {
     }
 }
 
+// One request as a listener heard it: its first line, and when it had come
+// whole; or, for a request left unanswered, when the client gave it up.
+struct Heard {
+    Clock::time_point at;
+    std::string line;
+};
+
+// What a listener heard, shared with the test's thread.
+class Hearing {
+public:
+    void add(const std::string& line) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        heard_.push_back({Clock::now(), line});
+    }
+    // The first thing heard whose line starts with start, and whether there was one.
+    bool first(const std::string& start, Heard& found, size_t skip = 0) const {
+        std::lock_guard<std::mutex> hold(mutex_);
+        for (const Heard& heard : heard_) {
+            if (heard.line.rfind(start, 0) == 0 && skip-- == 0) {
+                found = heard;
+                return true;
+            }
+        }
+        return false;
+    }
+    size_t count(const std::string& start) const {
+        std::lock_guard<std::mutex> hold(mutex_);
+        size_t n = 0;
+        for (const Heard& heard : heard_) n += heard.line.rfind(start, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Heard> heard_;
+};
+
+// Reads one request whole: its head, and the body its Content-Length gives.
+// Its first line, or "" when the client left or the listener stops first.
+std::string readRequest(int fd, const std::atomic<bool>& stop) {
+    std::string got;
+    size_t whole = std::string::npos;
+    while (!stop && got.size() < whole) {
+        char buffer[65536];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0) return "";
+        if (n < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        got.append(buffer, static_cast<size_t>(n));
+        const size_t headEnd = got.find("\r\n\r\n");
+        if (whole == std::string::npos && headEnd != std::string::npos) {
+            const size_t length = got.find("Content-Length: ");
+            whole = headEnd + 4 +
+                    (length < headEnd ? std::strtoul(got.c_str() + length + 16, nullptr, 10) : 0);
+        }
+    }
+    return stop ? "" : got.substr(0, got.find("\r\n"));
+}
+
+std::string httpAnswer(int status, const std::string& body, const std::string& headers = "") {
+    return "HTTP/1.1 " + std::to_string(status) + " Whatever\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+}
+
+// A listener's way with each request: it is heard, then answered with
+// answer(its first line).
+std::function<void(int, const std::atomic<bool>&)> answering(
+    Hearing& hearing, std::function<std::string(const std::string&)> answer) {
+    return [&hearing, answer](int fd, const std::atomic<bool>& stop) {
+        const std::string line = readRequest(fd, stop);
+        if (line.empty()) return;
+        hearing.add(line);
+        const std::string reply = answer(line);
+        send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    };
+}
+
+// A listener's way that hears each request and never answers it; "gone"
+// and the line are heard when the client gives up.
+void hearAndHang(Hearing& hearing, int fd, const std::atomic<bool>& stop) {
+    const std::string line = readRequest(fd, stop);
+    if (line.empty()) return;
+    hearing.add(line);
+    char buffer[4096];
+    while (!stop && recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!stop) hearing.add("gone " + line);
+}
+
+// How many times text stands in all.
+size_t occurrences(const std::string& all, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+}
+
+long msBetween(Clock::time_point from, Clock::time_point to) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+}
+
 class WorldLinkTest : public ScratchDirTest {
 protected:
     void SetUp() override {
@@ -96,10 +203,12 @@ protected:
         ScratchDirTest::TearDown();
     }
 
-    void setServer(const std::string& url) { writeFile("data/world.txt", url + "\n"); }
-    void startLink(WorldLink& link) {
+    void setServer(const std::string& url, const std::string& dir = "data") {
+        writeFile(dir + "/world.txt", url + "\n");
+    }
+    void startLink(WorldLink& link, const std::string& dir = "data") {
         link.setTiming(timing);
-        link.start("data", log);
+        link.start(dir.c_str(), log);
     }
     std::string logText() {
         fflush(log.file);
@@ -479,6 +588,217 @@ TEST_F(WorldLinkTest, HugeOrEndlessDownloadsAreRefused) {
         EXPECT_EQ(link.dailyState(), WorldState::Offline);
         EXPECT_EQ(link.tableState(WorldTableKind::Setup), WorldState::Offline);
         link.stop();
+    }
+}
+
+// While the server asks to be tried later, fails on its side, or cannot be
+// reached, each wait before the next try of the same game is twice the last,
+// up to the longest. A busy machine stretches a wait, never shortens it.
+TEST_F(WorldLinkTest, TriesAgainAfterWaitsThatDoubleUpToTheLongest) {
+    timing.firstRetryMs = 200;
+    timing.longestRetryMs = 800;
+    const std::vector<long> waits = {200, 400, 800, 800};
+    struct Case {
+        const char* what;
+        int status;  // 0: nobody listens
+        std::string body, headers;
+    };
+    const Case cases[] = {
+        {"429 too-many", 429, R"({"error": "Too many games from your address.", "status": "too-many"})", ""},
+        {"503 busy", 503, R"({"error": "The server is busy.", "status": "busy"})", "Retry-After: 1\r\n"},
+        {"500 from a proxy", 500, "<html>Internal Server Error</html>", ""},
+        {"nobody listening", 0, "", ""},
+    };
+    const std::vector<uint8_t> game = botGame(DefaultSetup, 1);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = "data" + std::to_string(index++);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        Hearing hearing;
+        std::unique_ptr<MisbehavingListener> listener;
+        if (c.status != 0) {
+            listener = std::make_unique<MisbehavingListener>(answering(
+                hearing, [&c](const std::string&) { return httpAnswer(c.status, c.body, c.headers); }));
+            setServer(listener->url(), dir);
+        } else {
+            const int port = freeLoopbackPort();
+            ASSERT_NE(port, 0);
+            setServer("http://127.0.0.1:" + std::to_string(port), dir);
+        }
+        // A try is seen when the listener has heard it, or else by its line in the log.
+        const size_t loggedBefore = occurrences(logText(), "tried again later");
+        const std::function<size_t()> tries = [&] {
+            return c.status != 0 ? hearing.count("POST /v1/scores")
+                                 : occurrences(logText(), "tried again later") - loggedBefore;
+        };
+        WorldLink link;
+        startLink(link, dir);
+        link.submit("Ann", game);
+        std::vector<Clock::time_point> seen;
+        ASSERT_TRUE(waitFor([&] {
+            for (size_t n = tries(); seen.size() < n;) seen.push_back(Clock::now());
+            return seen.size() > waits.size();
+        }, 30)) << logText();
+        link.stop();
+        for (size_t i = 0; i < waits.size(); ++i) {
+            const long gap = msBetween(seen[i], seen[i + 1]);
+            SCOPED_TRACE("the wait after try " + std::to_string(i + 1) + ": " + std::to_string(gap) + " ms");
+            // Seen within 10 ms of its coming.
+            EXPECT_GE(gap, waits[i] - 20);
+            EXPECT_LT(gap, stretched(waits[i] + std::max(waits[i] / 2, 150L)).count());
+        }
+        EXPECT_EQ(Outbox(dir + "/outbox").pending().size(), 1u);
+    }
+}
+
+// With the limits the player has, against a server that takes requests and
+// never answers: a send gives up after 30 seconds and a fetch after 15; the
+// day is then Offline, and the game waits in the outbox for its next try.
+TEST_F(WorldLinkTest, RequestsToAServerThatNeverAnswersGiveUpInTheirTime) {
+    timing = WorldTiming{};
+    Hearing hearing;
+    MisbehavingListener listener([&hearing](int fd, const std::atomic<bool>& stop) { hearAndHang(hearing, fd, stop); });
+    setServer(listener.url());
+    WorldLink link;
+    startLink(link);
+    link.submit("Ann", botGame(DefaultSetup, 1));
+    Heard send, sendGone, fetch;
+    ASSERT_TRUE(waitFor([&] { return hearing.first("POST /v1/scores", send); }, 30));
+    // The player asks for the day while the send hangs: one request at a
+    // time, the fetch waits for the send to give up.
+    const Clock::time_point asked = Clock::now();
+    link.fetchDaily();
+    ASSERT_TRUE(waitFor([&] { return link.dailyState() != WorldState::Loading; }, 90)) << logText();
+    const Clock::time_point offline = Clock::now();
+    EXPECT_EQ(link.dailyState(), WorldState::Offline);
+    ASSERT_TRUE(hearing.first("gone POST /v1/scores", sendGone));
+    ASSERT_TRUE(hearing.first("GET /v1/daily", fetch));
+    const long margin = stretched(1500).count();
+    const long sending = msBetween(send.at, sendGone.at), fetching = msBetween(fetch.at, offline);
+    EXPECT_GE(sending, 30000 - 50);
+    EXPECT_LE(sending, 30000 + margin);
+    EXPECT_GE(fetching, 15000 - 50);
+    EXPECT_LE(fetching, 15000 + margin);
+    // Not acknowledged, not lost: the game waits, and is tried again.
+    EXPECT_EQ(Outbox("data/outbox").pending().size(), 1u);
+    EXPECT_NE(logText().find("sending Ann's game: timed out"), std::string::npos) << logText();
+    EXPECT_TRUE(waitFor([&] { return hearing.count("POST /v1/scores") == 2; }, 30)) << logText();
+    std::printf("the send gave up after %ld ms, the fetch after %ld ms; the day asked for while the "
+                "send hung came Offline %ld ms later\n", sending, fetching, msBetween(asked, offline));
+}
+
+// A world entry's replay is watched only when it proves the score its table
+// gives it: a table that says another score than the replay reaches is not
+// believed, and the line for the player says why.
+TEST_F(WorldLinkTest, DownloadedReplayIsWatchedOnlyWhenItProvesTheTablesScore) {
+    int32_t proved = 0;
+    const std::vector<uint8_t> game = botGame(DefaultSetup, 2, &proved);
+    ASSERT_GT(proved, 0);
+    Replay claiming;
+    ASSERT_EQ(decodeReplay(std::string(game.begin(), game.end()), claiming).problem, ReplayFine);
+    claiming.score += 100;
+    const std::string claimingBytes = encodeReplay(claiming);
+    const std::string id(64, 'a');
+    struct Case {
+        const char* what;
+        int64_t tableScore;
+        std::vector<uint8_t> bytes;
+        std::string problem;  // how the line starts; "" when it plays
+    };
+    const Case cases[] = {
+        {"the table's score, proved", proved, game, ""},
+        {"a table that says more", proved + 100, game, "its score is not the table's"},
+        {"a table that says less", proved - 1, game, "its score is not the table's"},
+        {"a replay that says more than it reaches", claiming.score,
+         std::vector<uint8_t>(claimingBytes.begin(), claimingBytes.end()), "it does not prove its score"},
+        {"a replay cut short", proved, std::vector<uint8_t>(game.begin(), game.begin() + game.size() / 2),
+         "truncated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string table =
+            R"({"table": "setup", "pit": {"width": 4, "height": 4, "depth": 11, "level": 3, "set": "flat"},)"
+            R"( "entries": [{"place": 1, "name": "Ann", "score": )" + std::to_string(c.tableScore) +
+            R"(, "replay": ")" + id + R"("}]})";
+        Hearing hearing;
+        MisbehavingListener listener(answering(hearing, [&](const std::string& line) {
+            if (line.rfind("GET /v1/scores?", 0) == 0) return httpAnswer(200, table);
+            if (line.rfind("GET /v1/replays/" + id + " ", 0) == 0) {
+                return httpAnswer(200, std::string(c.bytes.begin(), c.bytes.end()));
+            }
+            return httpAnswer(404, R"({"error": "No such thing.", "status": "not-found"})");
+        }));
+        setServer(listener.url());
+        WorldLink link;
+        startLink(link);
+        const WorldTable shown = setupTable(link);
+        ASSERT_EQ(shown.entries.size(), 1u) << logText();
+        link.fetchReplay(shown.entries[0].replay);
+        ASSERT_TRUE(waitFor([&] { return link.replayState() != WorldState::Loading; }, 30));
+        ASSERT_EQ(link.replayState(), WorldState::Ready) << link.replayProblem();
+        Replay replay;
+        const std::atomic<bool> stop{false};
+        const std::string problem = worldReplayProblem(link.replayBytes(), shown.entries[0].score, replay, stop);
+        if (c.problem.empty()) {
+            EXPECT_EQ(problem, "");
+            EXPECT_EQ(replay.score, proved);
+        } else {
+            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+        }
+    }
+}
+
+// A server back after being down: the first answer a fetch of the player's
+// gets from it sends the outbox at once, not at the next try minutes away.
+TEST_F(WorldLinkTest, ServerBackIsSentTheOutboxWhenAFetchFirstReachesIt) {
+    timing.firstRetryMs = timing.longestRetryMs = 600000;
+    struct Case {
+        const char* what;
+        std::function<void(WorldLink&)> fetch;
+        std::function<WorldState(const WorldLink&)> state;
+        WorldState ends;
+    };
+    const Case cases[] = {
+        {"the pit of the day", [](WorldLink& link) { link.fetchDaily(); },
+         [](const WorldLink& link) { return link.dailyState(); }, WorldState::Ready},
+        {"today's table, nobody's day yet",
+         [](WorldLink& link) { link.fetchTable(WorldTableKind::Daily, DefaultTable); },
+         [](const WorldLink& link) { return link.tableState(WorldTableKind::Daily); }, WorldState::Ready},
+        {"the setup's table", [](WorldLink& link) { link.fetchTable(WorldTableKind::Setup, DefaultTable); },
+         [](const WorldLink& link) { return link.tableState(WorldTableKind::Setup); }, WorldState::Ready},
+        {"a replay the server has not", [](WorldLink& link) { link.fetchReplay(std::string(64, 'f')); },
+         [](const WorldLink& link) { return link.replayState(); }, WorldState::Offline},
+    };
+    const std::vector<uint8_t> game = botGame(DefaultSetup, 3);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = "data" + std::to_string(index), serverDir = "server" + std::to_string(index);
+        ++index;
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(serverDir.c_str(), 0755), 0);
+        const int port = freeLoopbackPort();
+        ASSERT_NE(port, 0);
+        setServer("http://127.0.0.1:" + std::to_string(port), dir);
+        const size_t loggedBefore = occurrences(logText(), "tried again later");
+        std::unique_ptr<WorldServerProcess> server;  // ends after the link, which holds a connection
+        {
+            WorldLink link;
+            startLink(link, dir);
+            link.submit("Ann", game);
+            ASSERT_TRUE(waitFor([&] { return occurrences(logText(), "tried again later") > loggedBefore; }, 30))
+                << logText();
+            server = std::make_unique<WorldServerProcess>(folder + "/" + serverDir, port);
+            ASSERT_EQ(server->port(), port) << server->log();
+            c.fetch(link);
+            ASSERT_TRUE(waitFor([&] { return c.state(link) != WorldState::Loading; }, 30));
+            EXPECT_EQ(c.state(link), c.ends) << logText();
+            // Well before the next try, ten minutes away.
+            EXPECT_TRUE(waitFor([&] { return link.storedSinceStart() == 1 && link.outboxWaiting() == 0; }, 30))
+                << logText();
+        }
+        EXPECT_EQ(server->answers("POST /v1/scores 201"), 1) << server->log();
     }
 }
 
