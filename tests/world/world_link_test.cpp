@@ -744,7 +744,7 @@ TEST_F(WorldLinkTest, DownloadedReplayIsWatchedOnlyWhenItProvesTheTablesScore) {
             EXPECT_EQ(problem, "");
             EXPECT_EQ(replay.score, proved);
         } else {
-            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+            EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << problem;
         }
     }
 }
