@@ -231,7 +231,11 @@ void WorldLink::Shared::fetchReplay() {
     } else if (result.body.empty()) {
         problem = "The world server sent an empty replay.";
     }
-    if (result.outcome == HttpOutcome::Answered) gotAnswerFromServer();
+    // A replay or its absence is the server's answer; a refusal for being
+    // busy, failing or asked too often is no sign it is back.
+    if (result.outcome == HttpOutcome::Answered && (result.status == 200 || result.status == 404)) {
+        gotAnswerFromServer();
+    }
     if (!problem.empty()) say("replay %.12s: %s", id.c_str(), problem.c_str());
     std::lock_guard<std::mutex> hold(mutex);
     if (asked != replayAsked) return;

@@ -802,4 +802,51 @@ TEST_F(WorldLinkTest, ServerBackIsSentTheOutboxWhenAFetchFirstReachesIt) {
     }
 }
 
+// A server that refuses a download because it is busy or failing, or finds
+// this address too quick, is not the server back again: the game waiting in
+// the outbox keeps its wait for the next try.
+TEST_F(WorldLinkTest, ServerThatRefusesAFetchIsNotSentTheOutboxSooner) {
+    timing.firstRetryMs = timing.longestRetryMs = 1500;
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        std::function<void(WorldLink&)> fetch;
+        std::function<WorldState(const WorldLink&)> state;
+    };
+    const auto replay = [](WorldLink& link) { link.fetchReplay(std::string(64, 'e')); };
+    const auto replayState = [](const WorldLink& link) { return link.replayState(); };
+    const Case cases[] = {
+        {"a replay, 503 busy", 503, R"({"error": "The server is busy.", "status": "busy"})", replay, replayState},
+        {"a replay, 429 too-many", 429, R"({"error": "Too many.", "status": "too-many"})", replay, replayState},
+        {"a replay, 500 from a proxy", 500, "<html>Internal Server Error</html>", replay, replayState},
+        {"the pit of the day, 503 busy", 503, R"({"error": "The server is busy.", "status": "busy"})",
+         [](WorldLink& link) { link.fetchDaily(); }, [](const WorldLink& link) { return link.dailyState(); }},
+    };
+    const std::vector<uint8_t> game = botGame(DefaultSetup, 1);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = "data" + std::to_string(index++);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        Hearing hearing;
+        MisbehavingListener listener(
+            answering(hearing, [&c](const std::string&) { return httpAnswer(c.status, c.body); }));
+        setServer(listener.url(), dir);
+        WorldLink link;
+        startLink(link, dir);
+        link.submit("Ann", game);
+        Heard first, fetch, second;
+        ASSERT_TRUE(waitFor([&] { return hearing.first("POST /v1/scores", first); }, 30));
+        c.fetch(link);
+        ASSERT_TRUE(waitFor([&] { return c.state(link) == WorldState::Offline; }, 30)) << logText();
+        ASSERT_TRUE(hearing.first("GET /v1/", fetch));
+        ASSERT_TRUE(waitFor([&] { return hearing.first("POST /v1/scores", second, 1); }, 30)) << logText();
+        // The fetch came within the wait, and the next try at its end.
+        EXPECT_LT(msBetween(first.at, fetch.at), 1500);
+        EXPECT_GE(msBetween(first.at, second.at), 1500 - 20)
+            << "tried again " << msBetween(fetch.at, second.at) << " ms after the fetch";
+    }
+}
+
 }  // namespace
