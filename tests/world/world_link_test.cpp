@@ -2,7 +2,10 @@
 // listeners that hang or never stop talking: games sent once and marked as
 // the player's, kept while the server is down and sent when it is back (in
 // the same run and at the next start), polls that never wait, a stop() that
-// returns within a moment, and downloads that cannot grow without bound.
+// returns within a moment, and downloads that cannot grow without bound;
+// waits between tries that double, requests that give up in their time, the
+// outbox sent as soon as a fetch finds the server back, and a replay watched
+// only when it proves its table's score.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
