@@ -18,7 +18,6 @@
 #include "files/world_replies.h"
 #include "game/game.h"
 #include "game/replay_format.h"
-#include "game/replay_player.h"
 #include "game/replay_recorder.h"
 #include "game/screen_state.h"
 #include "screens/high_score_screen.h"
