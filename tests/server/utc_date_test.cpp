@@ -23,13 +23,6 @@ std::string named(int year, int month, int day) {
     return text;
 }
 
-// Day 0 is 1970-01-01; a day's number is its distance from there.
-int64_t dayNumber(const std::string& text) {
-    int64_t day = -1;
-    EXPECT_TRUE(parseDate(text, day)) << text;
-    return day;
-}
-
 // The walk covers every year the server reads; the names are checked for
 // the first four centuries (2000 a leap year, 2100 to 2300 none, 2400 one)
 // and the last one.
@@ -54,32 +47,6 @@ TEST(UtcDateTest, EveryDayHasItsNameAndEachNameItsDay) {
     }
     // 8030 years of 365 days, and their leap days.
     EXPECT_EQ(number, 8030 * 365 + 1947);
-}
-
-TEST(UtcDateTest, TheDaysAroundTheTurnsOfTheYearAndOfFebruary) {
-    const struct {
-        const char* before;
-        const char* after;
-    } cases[] = {
-        {"1970-01-01", "1970-01-02"},
-        {"2031-12-31", "2032-01-01"},
-        {"2032-02-28", "2032-02-29"},  // a leap year
-        {"2032-02-29", "2032-03-01"},
-        {"2031-02-28", "2031-03-01"},  // not one
-        {"2000-02-28", "2000-02-29"},  // leap, a multiple of 400
-        {"2000-02-29", "2000-03-01"},
-        {"2100-02-28", "2100-03-01"},  // not leap, a multiple of 100
-        {"2099-12-31", "2100-01-01"},
-        {"9999-12-30", "9999-12-31"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(dayNumber(c.after) - dayNumber(c.before), 1) << c.before << " to " << c.after;
-    }
-    EXPECT_EQ(dayNumber("2000-01-01"), 10957);
-    EXPECT_EQ(dayNumber("2032-01-01") - dayNumber("2031-01-01"), 365);
-    EXPECT_EQ(dayNumber("2033-01-01") - dayNumber("2032-01-01"), 366);
-    EXPECT_EQ(dayNumber("2101-01-01") - dayNumber("2100-01-01"), 365);
-    EXPECT_EQ(dayNumber("2001-01-01") - dayNumber("2000-01-01"), 366);
 }
 
 TEST(UtcDateTest, ReadsOnlyRealDaysWrittenYYYYMMDD) {
