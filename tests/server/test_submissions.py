@@ -247,28 +247,34 @@ class RateTest(unittest.TestCase):
             self.assertLessEqual(passed, 60 + int(burst) + 1, "%.1f s" % burst)
 
             for _ in range(5):
-                # Asked until one passes: the bucket had just refilled to
-                # one, and that send emptied it again. What it holds now is
-                # less than the time since the last refusal was sent.
-                last_refused = time.monotonic()
-                end = last_refused + deadline(5)
+                # Asked until one passes after a refusal: the bucket had
+                # just refilled to one, and that send emptied it again. What
+                # it holds now is less than the time since the last refusal
+                # was sent.
+                last_refused = None
+                end = time.monotonic() + deadline(5)
                 while True:
                     status, sent, answered = send()
-                    if status == 400:
+                    if status == 400 and last_refused is not None:
                         break
-                    last_refused = sent
+                    if status == 429:
+                        last_refused = sent
                     self.assertLess(answered, end, "the bucket did not refill")
                     time.sleep(0.02)
                 held = answered - last_refused
                 time.sleep(max(0.0, answered + 0.3 - time.monotonic()))
                 soon, _, soon_answered = send()
-                time.sleep(max(0.0, answered + 1.05 - time.monotonic()))
-                # A second after, the bucket has refilled one at least.
-                self.assertEqual(send()[0], 400)
                 # 0.3 s after, it holds less than one: unless the machine
                 # was so slow that the time between outgrew a second.
-                if held + soon_answered - sent < 1.0:
+                sure = held + soon_answered - sent < 1.0
+                if sure:
                     self.assertEqual(soon, 429, "0.3 s after the bucket emptied")
+                elif soon == 400:
+                    continue  # it took that one, rightly: try again
+                time.sleep(max(0.0, answered + 1.05 - time.monotonic()))
+                # A second after, the bucket has refilled one at least.
+                self.assertEqual(send()[0], 400, "a second after the bucket emptied")
+                if sure:
                     return
             self.fail("every try took longer than a second between sends")
 
