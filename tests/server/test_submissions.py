@@ -166,6 +166,8 @@ class RefusalTest(unittest.TestCase):
             ("a limit of letters", "/v1/scores?limit=ten", 400, "bad-request"),
             ("a limit of 0", "/v1/scores?limit=0", 400, "bad-request"),
             ("a negative limit", "/v1/scores?limit=-1", 400, "bad-request"),
+            ("an empty limit", "/v1/scores?limit=", 400, "bad-request"),
+            ("a limit of zeros", "/v1/scores?limit=000", 400, "bad-request"),
             ("a pit wider than the menu's",
              "/v1/scores?width=8&height=4&depth=11&level=3&set=flat", 400, "bad-request"),
             ("a set the menu has not",
@@ -195,7 +197,10 @@ class RefusalTest(unittest.TestCase):
             self.assertEqual((status, entry["table"]), (201, "setup"), (seed, entry))
             scores.append(entry["score"])
         best = sorted(scores, reverse=True)
-        for limit, rows in [("100000", 100), ("101", 100), ("100", 100), ("99", 99), (None, 10)]:
+        cases = [("100000", 100), ("101", 100), ("100", 100), ("99", 99), (None, 10),
+                 # Above 100 however many its digits.
+                 ("1000000000", 100), ("99999999999999999999", 100), ("0100", 100)]
+        for limit, rows in cases:
             with self.subTest(limit=limit):
                 path = query + ("" if limit is None else "&limit=" + limit)
                 status, table = self.server.json("GET", path)
