@@ -4,7 +4,6 @@ longest it may stay open."""
 
 import math
 import select
-import socket
 import time
 import unittest
 
