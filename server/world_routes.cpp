@@ -1,5 +1,6 @@
 #include "server/world_routes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -43,11 +44,18 @@ bool readInteger(const std::string& text, int64_t low, int64_t high, int64_t& va
     return value >= low && value <= high;
 }
 
+// Digits only, as many as sent: any limit above the most gives the most.
 bool readLimit(const httplib::Request& req, int64_t& limit) {
     limit = defaultLimit;
     if (!req.has_param("limit")) return true;
-    if (!readInteger(req.get_param_value("limit"), 1, 999999999, limit)) return false;
-    if (limit > maxLimit) limit = maxLimit;
+    const std::string text = req.get_param_value("limit");
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = std::min(value * 10 + (c - '0'), maxLimit + 1);
+    }
+    if (value < 1) return false;
+    limit = std::min(value, maxLimit);
     return true;
 }
 

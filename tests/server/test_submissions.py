@@ -3,6 +3,7 @@ past days, the same bytes twice, and every refusal of the world's API, each
 from a real request to the real server."""
 
 import struct
+import time
 import unittest
 
 from world_harness import WorldServer, bot_game, deadline
@@ -165,6 +166,8 @@ class RefusalTest(unittest.TestCase):
             ("a limit of letters", "/v1/scores?limit=ten", 400, "bad-request"),
             ("a limit of 0", "/v1/scores?limit=0", 400, "bad-request"),
             ("a negative limit", "/v1/scores?limit=-1", 400, "bad-request"),
+            ("an empty limit", "/v1/scores?limit=", 400, "bad-request"),
+            ("a limit of zeros", "/v1/scores?limit=000", 400, "bad-request"),
             ("a pit wider than the menu's",
              "/v1/scores?width=8&height=4&depth=11&level=3&set=flat", 400, "bad-request"),
             ("a set the menu has not",
@@ -184,8 +187,27 @@ class RefusalTest(unittest.TestCase):
                 self.assertEqual((got, answer["status"]), (status, keyword), answer)
 
     def test_limit_above_100_gives_100_at_most(self):
-        status, table = self.server.json("GET", "/v1/scores?limit=100000")
-        self.assertEqual(status, 200)
+        # 101 games in a setup of its own, one per seed.
+        setup = dict(SETUP, level=5)
+        query = "/v1/scores?width=4&height=4&depth=11&level=5&set=flat"
+        scores = []
+        for seed in range(1, 102):
+            status, entry = self.server.json("POST", "/v1/scores?name=Many",
+                                             bot_game(dict(setup, seed=seed), style=1))
+            self.assertEqual((status, entry["table"]), (201, "setup"), (seed, entry))
+            scores.append(entry["score"])
+        best = sorted(scores, reverse=True)
+        cases = [("100000", 100), ("101", 100), ("100", 100), ("99", 99), (None, 10),
+                 # Above 100 however many its digits.
+                 ("1000000000", 100), ("99999999999999999999", 100), ("0100", 100)]
+        for limit, rows in cases:
+            with self.subTest(limit=limit):
+                path = query + ("" if limit is None else "&limit=" + limit)
+                status, table = self.server.json("GET", path)
+                self.assertEqual(status, 200)
+                entries = table["entries"]
+                self.assertEqual([e["score"] for e in entries], best[:rows])
+                self.assertEqual([e["place"] for e in entries], list(range(1, rows + 1)))
 
 
 class RateTest(unittest.TestCase):
@@ -198,6 +220,68 @@ class RateTest(unittest.TestCase):
             self.assertEqual((status, answer["status"]), (429, "too-many"))
             # Reading is not limited.
             self.assertEqual(server.json("GET", "/v1/daily")[0], 200)
+
+    def test_the_rate_is_counted_per_address(self):
+        with WorldServer(today="2030-05-01", args=["--rate", "3"]) as server:
+            def statuses(source, count):
+                return [server.json("POST", "/v1/scores?name=Ann", b"junk", source=source)[0]
+                        for _ in range(count)]
+            self.assertEqual(statuses("127.0.0.1", 4), [400] * 3 + [429])
+            # Another address has a bucket of its own, full.
+            self.assertEqual(statuses("127.0.0.2", 4), [400] * 3 + [429])
+            self.assertEqual(statuses("127.0.0.1", 1), [429])
+
+    def test_the_bucket_holds_a_minute_and_refills_one_a_second_under_60(self):
+        with WorldServer(today="2030-05-01", args=["--rate", "60"]) as server:
+            def send():
+                """(status, when it was sent, when its answer came)."""
+                sent = time.monotonic()
+                status = server.json("POST", "/v1/scores?name=Ann", b"junk")[0]
+                self.assertIn(status, (400, 429))
+                return status, sent, time.monotonic()
+
+            # The minute's allowance at once: 60, and what the burst's own
+            # time refilled.
+            started = time.monotonic()
+            passed = 0
+            while send()[0] == 400:
+                passed += 1
+                self.assertLess(passed, 200, "the bucket never emptied")
+            burst = time.monotonic() - started
+            self.assertGreaterEqual(passed, 60)
+            self.assertLessEqual(passed, 60 + int(burst) + 1, "%.1f s" % burst)
+
+            for _ in range(5):
+                # Asked until one passes after a refusal: the bucket had
+                # just refilled to one, and that send emptied it again. What
+                # it holds now is less than the time since the last refusal
+                # was sent.
+                last_refused = None
+                end = time.monotonic() + deadline(5)
+                while True:
+                    status, sent, answered = send()
+                    if status == 400 and last_refused is not None:
+                        break
+                    if status == 429:
+                        last_refused = sent
+                    self.assertLess(answered, end, "the bucket did not refill")
+                    time.sleep(0.02)
+                held = answered - last_refused
+                time.sleep(max(0.0, answered + 0.3 - time.monotonic()))
+                soon, _, soon_answered = send()
+                # 0.3 s after, it holds less than one: unless the machine
+                # was so slow that the time between outgrew a second.
+                sure = held + soon_answered - sent < 1.0
+                if sure:
+                    self.assertEqual(soon, 429, "0.3 s after the bucket emptied")
+                elif soon == 400:
+                    continue  # it took that one, rightly: try again
+                time.sleep(max(0.0, answered + 1.05 - time.monotonic()))
+                # A second after, the bucket has refilled one at least.
+                self.assertEqual(send()[0], 400, "a second after the bucket emptied")
+                if sure:
+                    return
+            self.fail("every try took longer than a second between sends")
 
 
 if __name__ == "__main__":

@@ -4,9 +4,13 @@
 //                                                paced: at the pit's speed
 //   world_bot steps COUNT FILE                   COUNT steps in which nothing
 //                                                happens: a game that never ends
+//   world_bot time FILE                          the milliseconds of play the
+//                                                replay holds, as its reader sees them
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "drop_bot.h"
@@ -28,9 +32,23 @@ int32_t setNumber(const char* name) {
     return std::atoi(name);
 }
 
+int printPlayTime(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    Replay replay;
+    const ReplayReading reading = decodeReplay(bytes, replay);
+    if (!file.is_open() || reading.problem != ReplayFine) {
+        std::fprintf(stderr, "world_bot: %s is no replay\n", path);
+        return 1;
+    }
+    std::printf("%llu\n", static_cast<unsigned long long>(replay.playTime()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "time") == 0) return printPlayTime(argv[2]);
     Replay replay;
     const char* out = nullptr;
     const bool paced = argc == 11 && std::strcmp(argv[10], "paced") == 0;
@@ -50,7 +68,8 @@ int main(int argc, char** argv) {
         replay.steps.resize(std::strtoul(argv[2], nullptr, 10));
         out = argv[3];
     } else {
-        std::fprintf(stderr, "usage: world_bot game W H D L SET SEED STYLE FILE [paced] | steps COUNT FILE\n");
+        std::fprintf(stderr, "usage: world_bot game W H D L SET SEED STYLE FILE [paced] | steps COUNT FILE | "
+                     "time FILE\n");
         return 2;
     }
     if (!writeFile(out, encodeReplay(replay))) {

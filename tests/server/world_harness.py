@@ -12,7 +12,9 @@ Each server gets a scratch folder holding its database (server.db), port 0
 so the system picks a free one (read back from its first log line), and
 CUBEWELL_SERVER_TODAY when `today` is given; `port` asks for that port instead. Leaving the block sends SIGTERM
 and waits for the exit; server.kill() sends SIGKILL. A server started again
-on the same database: WorldServer(db=server.db).
+on the same database: WorldServer(db=server.db). `wrapper` runs it under
+another program (["strace", ...]); `source` sends a request from another
+loopback address (server.json(..., source="127.0.0.2")).
 
 The binaries come from CTest: CUBEWELL_SERVER_BIN and CUBEWELL_WORLD_BOT.
 Every wait is for a condition, bounded by a deadline that grows with
@@ -63,18 +65,40 @@ _scratch = tempfile.TemporaryDirectory(prefix="cubewell-bot-")
 _made = {}
 
 
-def bot_game(pit, style=1, seed=None):
+def bot_game(pit, style=1, seed=None, paced=False):
     """The bytes of a game the drop bot played in the pit (a /v1/daily answer
-    or a dict of width, height, depth, level, set and seed)."""
+    or a dict of width, height, depth, level, set and seed); paced, its pieces
+    sink at the pit's speed, which makes a game of minutes."""
     seed = pit["seed"] if seed is None else seed
     key = (pit["width"], pit["height"], pit["depth"], pit["level"], pit["set"], seed, style)
-    if key not in _made:
+    if (key, paced) not in _made:
         path = os.path.join(_scratch.name, "game-%d.cwr" % len(_made))
-        subprocess.run([BOT, "game"] + [str(v) for v in key] + [path], check=True,
-                       stdout=subprocess.DEVNULL, timeout=deadline(60))
+        subprocess.run([BOT, "game"] + [str(v) for v in key] + [path] + (["paced"] if paced else []),
+                       check=True, stdout=subprocess.DEVNULL, timeout=deadline(60))
         with open(path, "rb") as f:
-            _made[key] = f.read()
-    return _made[key]
+            _made[key, paced] = f.read()
+    return _made[key, paced]
+
+
+def score_of(replay):
+    """The score a replay's header claims."""
+    return int.from_bytes(replay[14:18], "little", signed=True)
+
+
+def pit_check_of(replay):
+    """The fingerprint of the settled pit a replay's header claims: two games
+    that end with other pits are other games."""
+    return int.from_bytes(replay[19:23], "little")
+
+
+def play_time_ms(replay):
+    """The milliseconds of play the replay holds, as the game's reader counts them."""
+    path = os.path.join(_scratch.name, "timed.cwr")
+    with open(path, "wb") as f:
+        f.write(replay)
+    out = subprocess.run([BOT, "time", path], check=True, stdout=subprocess.PIPE,
+                         timeout=deadline(60)).stdout
+    return int(out)
 
 
 def endless_game(steps):
@@ -87,7 +111,7 @@ def endless_game(steps):
 
 
 class WorldServer:
-    def __init__(self, today=None, args=(), db=None, port=0):
+    def __init__(self, today=None, args=(), db=None, port=0, wrapper=()):
         self.folder = tempfile.TemporaryDirectory(prefix="cubewell-server-")
         self.db = db or os.path.join(self.folder.name, "server.db")
         self.log_path = os.path.join(self.folder.name, "stderr.txt")
@@ -97,10 +121,14 @@ class WorldServer:
             env["CUBEWELL_SERVER_TODAY"] = today
         self.log = open(self.log_path, "wb")
         self.process = subprocess.Popen(
-            [SERVER, "--listen", "127.0.0.1:%d" % port, "--db", self.db] + list(args),
+            list(wrapper) + [SERVER, "--listen", "127.0.0.1:%d" % port, "--db", self.db] + list(args),
             cwd=self.folder.name, env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=self.log)
         self.port = wait_until(self._port, 30, "the server to listen")
+        # Under a wrapper (strace) the server is the wrapper's child: the
+        # signals go to it, and the wrapper ends with it.
+        self.pid = wait_until(self._server_pid, 30, "the server's process") if wrapper \
+            else self.process.pid
 
     def _port(self):
         found = re.search(r"listening on 127\.0\.0\.1:(\d+)", self.stderr())
@@ -109,6 +137,12 @@ class WorldServer:
         if self.process.poll() is not None:
             raise AssertionError("the server ended: %s" % self.stderr())
         return None
+
+    def _server_pid(self):
+        pid = self.process.pid
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            children = f.read().split()
+        return int(children[0]) if children else None
 
     def stderr(self):
         with open(self.log_path, "rb") as f:
@@ -125,19 +159,21 @@ class WorldServer:
     def stop(self):
         """SIGTERM, then the exit status once it has ended."""
         if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
+            os.kill(self.pid, signal.SIGTERM)
         return self.process.wait(timeout=deadline(60))
 
     def kill(self):
-        self.process.send_signal(signal.SIGKILL)
+        os.kill(self.pid, signal.SIGKILL)
         return self.process.wait(timeout=deadline(60))
 
-    def connect(self, timeout=30):
-        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=deadline(timeout))
+    def connect(self, timeout=30, source=None):
+        """source: the client's own address, another 127.0.0.x than the server's."""
+        return http.client.HTTPConnection("127.0.0.1", self.port, timeout=deadline(timeout),
+                                          source_address=(source, 0) if source else None)
 
-    def request(self, method, path, body=None, timeout=30):
+    def request(self, method, path, body=None, timeout=30, source=None):
         """(status, headers, body bytes) of one request on a new connection."""
-        conn = self.connect(timeout)
+        conn = self.connect(timeout, source)
         try:
             headers = {"Content-Type": "application/octet-stream"} if body is not None else {}
             conn.request(method, path, body=body, headers=headers)
@@ -146,8 +182,8 @@ class WorldServer:
         finally:
             conn.close()
 
-    def json(self, method, path, body=None, timeout=30):
-        status, headers, data = self.request(method, path, body, timeout)
+    def json(self, method, path, body=None, timeout=30, source=None):
+        status, headers, data = self.request(method, path, body, timeout, source)
         if not headers.get("Content-Type", "").startswith("application/json"):
             raise AssertionError("%s %s: not JSON: %r" % (method, path, headers))
         return status, json.loads(data.decode("utf-8"))
