@@ -168,22 +168,27 @@ void onLibraryMessage(void* cls, const char* format, va_list args) {
     std::vsnprintf(text, sizeof text, format, args);
     std::string message = text;
     while (!message.empty() && message.back() == '\n') message.pop_back();
-    std::fprintf(stderr, "cubewell-server: %s\n", escapeForLog(message).c_str());
+    // The page it sent with a refusal says nothing the status does not.
+    const size_t page = message.find(" ('<html>");
+    std::fprintf(stderr, "cubewell-server: %s\n",
+                 escapeForLog(message.substr(0, page), true).c_str());
     const char* const mark = "HTTP response code is ";
     const size_t found = message.find(mark);
     if (found == std::string::npos) return;
     const int status = std::atoi(message.c_str() + found + std::strlen(mark));
     std::lock_guard<std::mutex> lock(front->refusalsMutex);
-    front->refusals[std::this_thread::get_id()] = status;
+    front->refusals[std::this_thread::get_id()].push_back(status);
 }
 
-// The status the library last refused a request with on this thread, taken.
+// The status of the library's first refusal on this thread whose connection
+// is not closed yet, taken: it closes them in the order it refused them.
 int takeRefusal(HttpFront::Shared& front) {
     std::lock_guard<std::mutex> lock(front.refusalsMutex);
     const auto found = front.refusals.find(std::this_thread::get_id());
     if (found == front.refusals.end()) return 0;
-    const int status = found->second;
-    front.refusals.erase(found);
+    const int status = found->second.front();
+    found->second.pop_front();
+    if (found->second.empty()) front.refusals.erase(found);
     return status;
 }
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -49,10 +50,10 @@ public:
         ConnectionReaper& reaper;
         int retrySeconds;
         std::atomic<int> inFlight{0};  // requests begun and not yet ended
-        // The status of the library's own last refusal, by the thread that
-        // sent it, until that thread closes the connection.
+        // The statuses of the library's own refusals, by the thread that
+        // sent them, until that thread closes their connections.
         std::mutex refusalsMutex;
-        std::map<std::thread::id, int> refusals;
+        std::map<std::thread::id, std::deque<int>> refusals;
     };
 
 private:

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-std::string escapeForLog(const std::string& text) {
+std::string escapeForLog(const std::string& text, bool keepBlanks) {
     if (text.empty()) return "-";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (c <= 0x20 || c >= 0x7f || c == '\\') {
+        if ((c == ' ' && !keepBlanks) || c < 0x20 || c >= 0x7f || c == '\\') {
             char code[5];
             std::snprintf(code, sizeof code, "\\x%02x", c);
             out += code;

@@ -6,7 +6,8 @@
 #pragma once
 #include <string>
 
-std::string escapeForLog(const std::string& text);
+// keepBlanks leaves blanks as they are: for a message that is one field.
+std::string escapeForLog(const std::string& text, bool keepBlanks = false);
 
 // "ADDRESS METHOD PATH STATUS BYTES"; an empty field is written "-". The
 // query is left out: it holds the name.

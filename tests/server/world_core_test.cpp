@@ -266,6 +266,7 @@ TEST(LogLineTest, EveryFieldHasItsControlBytesEscaped) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(escapeForLog(c.text), c.logged);
     }
+    EXPECT_EQ(escapeForLog("a b\nc", true), "a b\\x0ac");
     const std::string forged = "/x\n127.0.0.1 POST /v1/scores 201 88";
     const std::string line = requestLogLine("192.0.2.1", "GET", forged, 404, 63);
     EXPECT_EQ(line.find('\n'), std::string::npos);
