@@ -155,9 +155,9 @@ class RangesTest(unittest.TestCase):
                                                              ranges.encode()))
                 answer = read_answer(sock, 30)
             grown = resident_kib(server.process.pid) - before
+            self.assertLess(grown, 64 * 1024, "grew by %d KiB" % grown)
             self.assertEqual(status_of(answer), 200, answer[:200])
             self.assertEqual(answer.partition(b"\r\n\r\n")[2], big)
-            self.assertLess(grown, 64 * 1024, "grew by %d KiB" % grown)
 
 
 class MalformedRequestTest(unittest.TestCase):
@@ -284,9 +284,9 @@ class ProofsTest(unittest.TestCase):
                 stop.set()
                 for sender in senders:
                     sender.join(timeout=deadline(120))
-            self.assertGreater(len(times), 5)
-            self.assertLess(statistics.median(times), deadline(0.25), times)
             self.assertLess(max(times), deadline(2), times)
+            self.assertLess(statistics.median(times), deadline(0.25), times)
+            self.assertGreater(len(times), 5)
             # The proof finds the game over long before its million steps.
             self.assertTrue(set(statuses) <= {400, 413}, statuses)
 
