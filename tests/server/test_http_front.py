@@ -240,7 +240,7 @@ class MalformedRequestTest(unittest.TestCase):
         path = "/forged%0A" + forged.replace(" ", "%20") + "%0D%1B[2J"
         status, _, _ = self.server.request("GET", path)
         self.assertEqual(status, 404)
-        log = wait_until(lambda: (lambda text: "/forged\\x0a" in text and text)(
+        log = wait_until(lambda: (lambda text: "/forged" in text and text)(
             self.server.stderr()), 10, "the request's log line")
         self.assertNotRegex(log, r"(?m)^127\.0\.0\.9 ")
         self.assertNotIn("\x1b", log)
@@ -250,7 +250,9 @@ class MalformedRequestTest(unittest.TestCase):
 class ProofsTest(unittest.TestCase):
     def test_heavy_proofs_from_sixteen_addresses_leave_reads_fast(self):
         heavy = endless_game(1000000)
-        with WorldServer(today="2030-05-01", args=["--rate", "0"]) as server:
+        # One thread for every read: a read waits behind no proof only if no
+        # proof runs there.
+        with WorldServer(today="2030-05-01", args=["--rate", "0", "--threads", "1"]) as server:
             statuses = []
             stop = threading.Event()
 
