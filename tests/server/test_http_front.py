@@ -28,11 +28,13 @@ def raise_descriptor_limit():
 
 
 def resident_kib(pid):
+    """The most the server has held resident so far (VmHWM, the peak of its
+    VmRSS): an answer built whole and freed once sent still shows."""
     with open("/proc/%d/status" % pid) as f:
         for line in f:
-            if line.startswith("VmRSS:"):
+            if line.startswith("VmHWM:"):
                 return int(line.split()[1])
-    raise AssertionError("no VmRSS")
+    raise AssertionError("no VmHWM")
 
 
 def connect_from(server, address, timeout=30):
