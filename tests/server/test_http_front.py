@@ -1,5 +1,6 @@
 """The HTTP front against the attacks it must outlast, on the real server
-over loopback: idle and trickling connections, a request for hundreds of
+over loopback: idle and trickling connections, one address holding many, a
+request for hundreds of
 ranges, a request line without end, a body announced over the limit, a body
 where none belongs, a half-closed connection, a line end in the path, heavy
 proofs from many addresses, and more proofs than the server can queue.
@@ -133,6 +134,27 @@ class SlowClientsTest(unittest.TestCase):
                     self.assertLess(max(times), deadline(2), times)
             finally:
                 for sock in idle:
+                    sock.close()
+
+
+class ConnectionLimitTest(unittest.TestCase):
+    def test_one_address_holds_no_more_connections_than_its_share(self):
+        with WorldServer(today="2030-05-01", args=["--per-address", "4"]) as server:
+            held = [connect_from(server, "127.0.0.40") for _ in range(4)]
+            try:
+                # The four are taken: the last one opened is answered.
+                held[-1].sendall(b"GET /v1/daily HTTP/1.1\r\nHost: x\r\n\r\n")
+                self.assertEqual(status_of(read_answer(held[-1], 10)), 200)
+                with connect_from(server, "127.0.0.40") as fifth:
+                    fifth.sendall(b"GET /v1/daily HTTP/1.1\r\nHost: x\r\n\r\n")
+                    # Closed unanswered, well before any timeout of the server's.
+                    started = time.monotonic()
+                    self.assertEqual(read_answer(fifth, 10), b"")
+                    self.assertLess(time.monotonic() - started, deadline(3))
+                # Another address is served meanwhile.
+                self.assertEqual(timed_daily(server, "127.0.0.41")[1], 200)
+            finally:
+                for sock in held:
                     sock.close()
 
 
