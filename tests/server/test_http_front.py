@@ -1,9 +1,9 @@
 """The HTTP front against the attacks it must outlast, on the real server
 over loopback: idle and trickling connections, one address holding many, a
-request for hundreds of
-ranges, a request line without end, a body announced over the limit, a body
-where none belongs, a half-closed connection, a line end in the path, heavy
-proofs from many addresses, and more proofs than the server can queue.
+request for hundreds of ranges, a request line without end, a body announced
+over the limit, a body where none belongs, a half-closed connection, a line
+end in the path, heavy proofs from many addresses, and more proofs than the
+server can queue.
 
 Clients from other addresses bind 127.0.0.2 and up as their source, as
 clients of other machines would arrive."""
