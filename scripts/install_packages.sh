@@ -17,7 +17,7 @@ set -eu
 PLAY="cmake g++ make pkg-config
   libsdl1.2-compat-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libx11-dev
   libgl1 libglx-mesa0 libgl1-mesa-dri
-  libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev"
+  libmicrohttpd-dev libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev"
 
 # The test frameworks, clang and its fuzzing runtime, the headless X server
 # and its tools, and the checkers the package tests run (lintian, the desktop

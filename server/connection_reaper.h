@@ -1,26 +1,17 @@
 // Closes connections that have been open longer than the server allows.
 //
-// cpp-httplib's read timeout counts from the last byte read, so a client
-// sending a byte a second would hold a worker for as long as it likes. The
-// reaper looks at the process's connected sockets a few times a second and
-// shuts down each one older than the limit; the worker serving it then reads
-// the end of the stream and closes it as for any client that left.
+// The HTTP library's timeout counts from the last byte read, so a client
+// sending a byte a second would hold its connection for as long as it likes.
+// The front tells the reaper of every connection it opens and closes; a few
+// times a second the reaper shuts down the socket of each one older than the
+// limit, and the library then finds the stream ended and closes it as for
+// any client that left.
 #pragma once
-#include <sys/types.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <string>
 #include <thread>
-
-// Reads no more from the connection of this peer: the answer being made still
-// goes out, and then the worker finds the end of the stream and closes it.
-// For a request refused with its body unread, whose rest would otherwise be
-// read as requests of their own. cpp-httplib hands handlers no socket, so
-// the socket is found by its peer.
-void stopReading(const std::string& peerAddress, int peerPort);
 
 class ConnectionReaper {
 public:
@@ -29,16 +20,23 @@ public:
     ConnectionReaper(const ConnectionReaper&) = delete;
     ConnectionReaper& operator=(const ConnectionReaper&) = delete;
 
+    // key names the connection until closed() is called for it, which must
+    // come before its socket is closed.
+    void opened(const void* key, int socket);
+    void closed(const void* key);
+
 private:
-    struct Seen {
-        ino_t inode;  // tells a socket from a later one given the same number
-        std::chrono::steady_clock::time_point since;
+    using Clock = std::chrono::steady_clock;
+    struct Open {
+        int socket;
+        Clock::time_point since;
+        bool shut;
     };
     void loop();
     void sweep();
 
     std::chrono::milliseconds limit;
-    std::map<int, Seen> seen;
+    std::map<const void*, Open> open;
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;

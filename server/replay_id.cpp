@@ -1,4 +1,4 @@
-// SHA-256 from OpenSSL's libcrypto, which cpp-httplib already brings.
+// SHA-256 from OpenSSL's libcrypto.
 #include "server/replay_id.h"
 
 #include <openssl/evp.h>

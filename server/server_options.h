@@ -17,7 +17,12 @@ struct ServerOptions {
     uint32_t proofMilliseconds = 2000;
     uint32_t connectionSeconds = 30;
     uint32_t readSeconds = 5;
-    uint32_t threads = 8;
+    uint32_t threads = 0;  // 0: one per core
+    uint32_t proofThreads = 0;  // 0: one per core
+    uint32_t proofQueue = 32;
+    uint32_t proofBudgetMs = 20000;  // of proof time per address and minute
+    uint32_t connections = 4096;
+    uint32_t perAddress = 64;
     WorldPit daily;
     // SQLite's synchronous setting: FULL syncs every commit to the disk.
     bool syncFull = true;

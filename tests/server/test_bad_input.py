@@ -194,7 +194,7 @@ class BadInputTest(unittest.TestCase):
                             pass
                         response = read_all(sock, 10)
                     self.assertLess(time.monotonic() - started, deadline(5))
-                    self.assertIn(status_of(response), (None, 400, 404, 413, 414), response[:200])
+                    self.assertIn(status_of(response), (None, 400, 404, 413, 414, 431), response[:200])
 
     def test_memory_stays_bounded(self):
         # After the tests above, or on its own: a flood of refused large

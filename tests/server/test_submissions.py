@@ -2,6 +2,7 @@
 past days, the same bytes twice, and every refusal of the world's API, each
 from a real request to the real server."""
 
+import json
 import struct
 import time
 import unittest
@@ -13,6 +14,23 @@ SETUP = {"width": 4, "height": 4, "depth": 11, "level": 3, "set": "flat"}
 
 def with_byte(data, offset, value):
     return data[:offset] + bytes([value]) + data[offset + 1:]
+
+
+def refused_at_head(server, path, body):
+    """(status, JSON) of a submission whose body is over the limit: the server
+    answers its head alone and closes, so the body is never sent."""
+    with server.raw_socket() as sock:
+        sock.sendall(b"POST %s HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n"
+                     % (path.encode(), len(body)))
+        sock.settimeout(deadline(10))
+        data = b""
+        while True:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+    head, _, text = data.partition(b"\r\n\r\n")
+    return int(head.split()[1]), json.loads(text.decode("utf-8"))
 
 
 class DayTableTest(unittest.TestCase):
@@ -149,7 +167,10 @@ class RefusalTest(unittest.TestCase):
         for what, name, body, status, keyword in cases:
             with self.subTest(what):
                 path = "/v1/scores" + ("" if name is None else "?name=" + name)
-                got, answer = self.server.json("POST", path, body)
+                if len(body) > 1024 * 1024:
+                    got, answer = refused_at_head(self.server, path, body)
+                else:
+                    got, answer = self.server.json("POST", path, body)
                 self.assertEqual((got, answer["status"]), (status, keyword), answer)
                 self.assertIsInstance(answer["error"], str)
                 self.assertTrue(answer["error"])
