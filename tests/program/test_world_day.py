@@ -145,7 +145,8 @@ class DayLineSays(unittest.TestCase):
             wait_line(run, says, True)
             if listener:
                 # Still asking, still drawing: the request hangs at the listener.
-                self.assertTrue(listener.got(b"GET /v1/daily"))
+                wait_until("the ask to reach the listener",
+                           lambda: listener.got(b"GET /v1/daily"), 30, gone=run.why_ended)
                 run.wait_frames(10)
                 self.assertEqual(day_line(run.screenshot()), (says, True))
                 # Moving off gives the ask up.
