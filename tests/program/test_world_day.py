@@ -255,10 +255,14 @@ class LateDayPit(unittest.TestCase):
                 wait_until("the pit to reach the program", lambda: proxy.answers, 30,
                            gone=run.why_ended)
                 run.wait_frames(self.FRAMES_AFTER)
-                shot = run.screenshot()
-                self.assertTrue(menu_shown(shot), "a game started from a pit given up")
-                # Chosen again, the day's pit starts its game.
-                press(run, "Up", "Return")
+                self.assertTrue(menu_shown(run.screenshot()), "a game started from a pit given up")
+                # Back on its line, the pit given up still starts nothing ...
+                press(run, "Up")
+                run.wait_frames(self.FRAMES_AFTER)
+                self.assertTrue(menu_shown(run.screenshot()),
+                                "a game started when the cursor came back to the line")
+                # ... until it is chosen again, and asked for again.
+                press(run, "Return")
                 wait_screen(run, playing)
                 self.assertEqual(proxy.asks(b"GET /v1/daily"), 2, "the pit is asked for again")
                 run.close_window()
@@ -329,6 +333,12 @@ class WholeDayByPad(unittest.TestCase):
                        gone=run.why_ended)
             wait_until("the world table's first row to show the local one's, as the player's",
                        lambda: shows_own_row(run.screenshot(), local, 0), 60, gone=run.why_ended)
+            # A, on the pad's place (the first): the server's replay of the
+            # game plays to its end, and the world table comes back.
+            pad.press("a")
+            wait_screen(run, playing, timeout=60)
+            back = wait_screen(run, high_scores_shown, timeout=180)
+            self.assertTrue(world_table_shown(back), "the replay ends on the world table")
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
 
