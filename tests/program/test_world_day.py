@@ -61,9 +61,10 @@ DAY_LINE = (215, 90, 225, 28)
 
 def day_line(shot):
     """What the pit of the day's line says in a run with the coded font, and
-    whether it is drawn in green (the cursor's colour) rather than red: the
-    runs of one grey along its middle row, each as many characters as the
-    glyph's advance goes into its length. ("", None) when nothing is drawn."""
+    whether it is drawn wholly in green (the cursor's colour: True), wholly
+    in red (False) or neither (None). The text is the runs of one grey along
+    its middle row, each as many characters as the glyph's advance goes into
+    its length. ("", None) when nothing is drawn."""
     x0, y0, width, height = DAY_LINE
     rows = [y for y in range(y0, y0 + height)
             if any(max(shot.pixel(x, y)) for x in range(x0, x0 + width))]
@@ -87,8 +88,9 @@ def day_line(shot):
         grey = max(r, g, b)
         character = chr((grey - FIRST_GREY) // GREY_STEP + 32) if grey >= FIRST_GREY else "?"
         text += character * max(1, round(length / advance))
-    green = all(g > 0 and r == 0 for (r, g, b), _ in runs)
-    return text, green
+    colours = {(r > 0, g > 0) for (r, g, b), _ in runs}
+    green = {frozenset({(False, True)}): True, frozenset({(True, False)}): False}
+    return text, green.get(frozenset(colours))
 
 
 def coded_data(port):
