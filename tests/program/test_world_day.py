@@ -117,47 +117,53 @@ def press(run, *keys):
         run.hold_key(key)
 
 
+IDLE = "Pit of the Day"
+LOADING = "Pit of the Day  Loading"
+OFFLINE = "Pit of the Day  Offline"
+
+
 class DayLineSays(unittest.TestCase):
-    # Each server the line meets: one that takes the request and never
-    # answers, and a port nobody listens on.
+    # The server the line meets, what it says in turn once chosen, and what
+    # it says when the cursor moves on: a listener that takes the request
+    # and never answers (left while it loads, or waited on until the game
+    # gives up), and a port nobody listens on.
     CASES = [
-        ("a listener that never answers", HangingListener, "Pit of the Day  Loading"),
-        ("a closed port", None, "Pit of the Day  Offline"),
+        ("a listener that never answers, left", HangingListener, [LOADING], IDLE),
+        ("a listener that never answers, waited on", HangingListener, [LOADING, OFFLINE],
+         OFFLINE),
+        ("a closed port", None, [OFFLINE], OFFLINE),
     ]
 
     def test_the_line_says_what_its_ask_came_to(self):
-        for name, listen, says in self.CASES:
+        for name, listen, said, left in self.CASES:
             with self.subTest(name):
                 listener = listen() if listen else None
                 port = listener.port if listener else free_port()
                 try:
-                    self.check_line(port, says, listener)
+                    self.check_line(port, said, left, listener)
                 finally:
                     if listener:
                         listener.close()
 
-    def check_line(self, port, says, listener):
+    def check_line(self, port, said, left, listener):
         with CubewellRun(data=coded_data(port)) as run:
             run.wait_for_window()
             # New Game under the cursor: the day's line is red.
-            wait_line(run, "Pit of the Day", False)
+            wait_line(run, IDLE, False)
             press(run, "Up")
-            wait_line(run, "Pit of the Day", True)
+            wait_line(run, IDLE, True)
             press(run, "Return")
-            wait_line(run, says, True)
+            wait_line(run, said[0], True)
             if listener:
                 # Still asking, still drawing: the request hangs at the listener.
                 wait_until("the ask to reach the listener",
                            lambda: listener.got(b"GET /v1/daily"), 30, gone=run.why_ended)
                 run.wait_frames(10)
-                self.assertEqual(day_line(run.screenshot()), (says, True))
-                # Moving off gives the ask up.
-                press(run, "Down")
-                wait_line(run, "Pit of the Day", False)
-            else:
-                # The failure stays said when the cursor moves on.
-                press(run, "Down")
-                wait_line(run, says, False)
+                self.assertEqual(day_line(run.screenshot()), (said[0], True))
+            for text in said[1:]:
+                wait_line(run, text, True, timeout=60)
+            press(run, "Down")
+            wait_line(run, left, False)
             run.close_window()
             self.assertEqual(run.wait_exit(), 0)
 
