@@ -3,6 +3,7 @@
 // while a replay that differs in anything the game depended on does not.
 #include <gtest/gtest.h>
 
+#include "game/replay_format.h"
 #include "game/replay_player.h"
 #include "game/replay_recorder.h"
 #include "game/seeded_random.h"
@@ -27,7 +28,10 @@ struct Pit {
 // at random (a tap may be down for one frame only), and now and then play
 // leaves for the menu, whose frames fire the menu's keys and so move the
 // play keys' latches, and toggle the guide, before play goes on.
-PlayedGame playRandomGame(const Pit& pit, uint32_t seed, int32_t rank, bool menuTrips) {
+// idleFrames: half the frames take no time (a machine faster than the
+// clock's millisecond).
+PlayedGame playRandomGame(const Pit& pit, uint32_t seed, int32_t rank, bool menuTrips,
+                          bool idleFrames = false) {
     RecordingHost host;
     host.rank = rank;
     SeededRandom random(1);
@@ -59,7 +63,8 @@ PlayedGame playRandomGame(const Pit& pit, uint32_t seed, int32_t rank, bool menu
             }
             g.guideOn = player.next() % 2;
         }
-        recorder.playFrame(g, keys, static_cast<uint32_t>(player.next() % 60));
+        const bool idle = idleFrames && player.next() % 2 == 0;
+        recorder.playFrame(g, keys, idle ? 0u : static_cast<uint32_t>(player.next() % 60));
         clearPresses(keys);
         ++played.frames;
     }
@@ -96,6 +101,24 @@ TEST(Replay, RecordedGamesPlayAgainToTheirScoreAndPit) {
                 EXPECT_EQ(check.score, played.score);
                 EXPECT_EQ(check.endStep + 1, replay.steps.size());
             }
+        }
+    }
+}
+
+// The reader takes one encoding of a game and refuses steps that change
+// nothing; whatever the frames, the recorder writes none of them.
+TEST(Replay, RecordedGamesReadBackAsTheyWereRecorded) {
+    for (const Pit& pit : pits) {
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(::testing::Message() << pit.width << "x" << pit.height << "x"
+                                              << pit.depth << " seed " << seed);
+            const PlayedGame played = playRandomGame(pit, seed, -1, seed != 2, true);
+            Replay read;
+            const ReplayReading reading = decodeReplay(encodeReplay(played.replay), read);
+            ASSERT_EQ(reading.problem, ReplayFine) << reading.what;
+            EXPECT_EQ(read.steps.size(), played.replay.steps.size());
+            EXPECT_TRUE(checkReplay(read).matches);
+            EXPECT_EQ(checkReplay(read).score, played.score);
         }
     }
 }
