@@ -129,7 +129,7 @@ ReplayReading refuseIdleStep(const StepContext& before, uint32_t code, const Rep
     return ReplayReading{};
 }
 
-ReplayReading readStep(Cursor& in, StepContext& context, ReplayStep& step) {
+ReplayReading readStep(Cursor& in, StepContext& context, bool oneEncoding, ReplayStep& step) {
     uint64_t head = 0;
     if (!in.number(head)) return problem(ReplayDamaged, "damaged: a number longer than 5 bytes");
     const uint32_t code = static_cast<uint32_t>(head & 3);
@@ -143,7 +143,7 @@ ReplayReading readStep(Cursor& in, StepContext& context, ReplayStep& step) {
     step.guideOn = code == 2 ? static_cast<uint8_t>(value) : 0;
     step.keys = code == 0 ? context.lastKeys : static_cast<uint16_t>(in.word(2));
     if ((step.keys & ~keyBits) != 0) return problem(ReplayDamaged, "damaged: a key that play has not");
-    const ReplayReading idle = refuseIdleStep(context, code, step);
+    const ReplayReading idle = oneEncoding ? refuseIdleStep(context, code, step) : ReplayReading{};
     if (idle.problem != ReplayFine) return idle;
     if (code == 1) context.lastKeys = step.keys;
     context.afterResume = code == 2;
@@ -181,7 +181,7 @@ std::string encodeReplay(const Replay& replay) {
 
 namespace {
 
-ReplayReading decodeInto(const std::string& bytes, Replay& replay) {
+ReplayReading decodeInto(const std::string& bytes, Replay& replay, bool oneEncoding) {
     if (bytes.empty()) return problem(ReplayTruncated, "truncated: the file is empty");
     Cursor in{bytes};
     uint32_t stepCount = 0;
@@ -194,7 +194,7 @@ ReplayReading decodeInto(const std::string& bytes, Replay& replay) {
     StepContext context;
     for (uint32_t n = 0; n < stepCount; ++n) {
         ReplayStep step;
-        ReplayReading reading = readStep(in, context, step);
+        ReplayReading reading = readStep(in, context, oneEncoding, step);
         if (in.shortOfBytes) {
             return problem(ReplayTruncated, "truncated: it ends in step %llu of %llu", n + 1,
                            stepCount);
@@ -210,9 +210,21 @@ ReplayReading decodeInto(const std::string& bytes, Replay& replay) {
 
 }  // namespace
 
-ReplayReading decodeReplay(const std::string& bytes, Replay& replay) {
+namespace {
+
+ReplayReading decode(const std::string& bytes, Replay& replay, bool oneEncoding) {
     replay = Replay();
-    ReplayReading reading = decodeInto(bytes, replay);
+    ReplayReading reading = decodeInto(bytes, replay, oneEncoding);
     if (reading.problem != ReplayFine) replay = Replay();
     return reading;
+}
+
+}  // namespace
+
+ReplayReading decodeReplay(const std::string& bytes, Replay& replay) {
+    return decode(bytes, replay, true);
+}
+
+ReplayReading decodeKeptReplay(const std::string& bytes, Replay& replay) {
+    return decode(bytes, replay, false);
 }

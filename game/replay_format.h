@@ -49,3 +49,7 @@ struct ReplayReading {
 std::string encodeReplay(const Replay& replay);
 // Fills replay from the bytes; on a problem, replay holds nothing usable.
 ReplayReading decodeReplay(const std::string& bytes, Replay& replay);
+// The same, letting through the steps that change nothing, as the reader did
+// before it took one encoding: only for replays a program kept from then (the
+// world's server, reading its own entries again), never for bytes sent to it.
+ReplayReading decodeKeptReplay(const std::string& bytes, Replay& replay);

@@ -1,6 +1,6 @@
 // The world server's submission desk on any bytes and any name: the first
 // byte of the input is the name's length, the name follows, and the rest is
-// the replay. Every answer is a status the API knows with a keyword, an
+// the replay. Every answer is a status the API knows with a keyword, a new
 // entry is stored only under the SHA-256 of its bytes, and the same bytes
 // again give 200 with the same entry.
 #include <unistd.h>
@@ -57,11 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             size - 1 - nameLength);
     const WorldAnswer answer = world.desk->submit(bytes, &name);
     if (answer.status == 200 || answer.status == 201) {
-        if (answer.body.at("replay") != replayId(bytes)) fuzzFailure("stored under another ID");
+        // A 200 may name another replay of the same game, stored before.
+        const std::string id = answer.body.at("replay");
+        if (answer.status == 201 && id != replayId(bytes)) fuzzFailure("stored under another ID");
         const WorldAnswer again = world.desk->submit(bytes, &name);
         if (again.status != 200 || again.body != answer.body) fuzzFailure("the same bytes differ");
         std::string kept;
-        if (!world.store->replayBytes(replayId(bytes), kept) || kept != bytes) {
+        if (!world.store->replayBytes(id, kept) || (id == replayId(bytes) && kept != bytes)) {
             fuzzFailure("the stored replay is not the bytes sent");
         }
         return 0;

@@ -6,6 +6,7 @@
 #include "game/replay_format.h"
 #include "game/replay_player.h"
 #include "game/replay_recorder.h"
+#include "game/rest_record.h"
 #include "game/seeded_random.h"
 #include "game_recorder.h"
 
@@ -121,6 +122,62 @@ TEST(Replay, RecordedGamesReadBackAsTheyWereRecorded) {
             EXPECT_EQ(checkReplay(read).score, played.score);
         }
     }
+}
+
+std::string restRecord(const Replay& replay, size_t* rests = nullptr) {
+    std::string record;
+    size_t parts = 0;
+    const ReplayCheck check = checkReplay(replay, nullptr, [&](const std::string& part) {
+        record += part;
+        ++parts;
+    });
+    EXPECT_TRUE(check.matches) << "a record is worth keeping only for a game that proves";
+    if (rests != nullptr) *rests = parts - 1;
+    return record;
+}
+
+// Split a step of frames with no keys into two, the first of 1 ms: where no
+// fall falls between them, the game goes as before.
+Replay splitWait(const Replay& r, size_t from) {
+    for (size_t i = from; i < r.steps.size(); ++i) {
+        const ReplayStep& step = r.steps[i];
+        if (step.kind != ReplayFrames || step.fallTime < 2) continue;
+        Replay split = r;
+        ReplayStep first = step;
+        first.fallTime = 1;
+        split.steps[i].fallTime -= 1;
+        split.steps.insert(split.steps.begin() + static_cast<std::ptrdiff_t>(i), first);
+        if (checkReplay(split).matches) return split;
+    }
+    ADD_FAILURE() << "no step splits without changing the game";
+    return r;
+}
+
+// The record knows a game by where its pieces rest: copies that time, split
+// or end it otherwise give the same bytes, other games other bytes.
+TEST(Replay, TheRestRecordIsTheSameForEveryReplayOfOneGame) {
+    const PlayedGame played = playRandomGame({4, 4, 11, 3, Simple}, 7, -1, true);
+    size_t rests = 0;
+    const std::string record = restRecord(played.replay, &rests);
+    EXPECT_GT(rests, 5u);
+    EXPECT_EQ(record.compare(0, 9, restRecordHeader(played.replay)), 0);
+
+    Replay entered = played.replay;
+    entered.entered = 1;
+    entered.score = checkReplay(entered).score;
+    const Replay sameGames[] = {splitWait(played.replay, 1),
+                                splitWait(played.replay, played.replay.steps.size() / 2),
+                                entered};
+    for (const Replay& copy : sameGames) {
+        EXPECT_NE(encodeReplay(copy), encodeReplay(played.replay));
+        EXPECT_EQ(restRecord(copy), record);
+    }
+    // The same pit and seed played otherwise (no trips to the menu change
+    // the keys), another seed, another pit.
+    const Replay otherGames[] = {playRandomGame({4, 4, 11, 3, Simple}, 7, -1, false).replay,
+                                 playRandomGame({4, 4, 11, 3, Simple}, 8, -1, true).replay,
+                                 playRandomGame({5, 4, 11, 3, Simple}, 7, -1, true).replay};
+    for (const Replay& other : otherGames) EXPECT_NE(restRecord(other), record);
 }
 
 TEST(Replay, FramesThatOnlyAddFallTimeAreKeptAsOneStep) {
