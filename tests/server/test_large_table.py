@@ -48,6 +48,27 @@ class PlacesTest(unittest.TestCase):
                 self.assertEqual((status, body["place"]), (200, entry["place"]), entry["name"])
 
 
+    def test_places_in_a_day_table_count_that_day_alone(self):
+        with WorldServer(today="2030-05-01", args=["--rate", "0"]) as server:
+            day = server.json("GET", "/v1/daily")[1]
+            # Entries of the setup's all-time table stand in no day's.
+            for seed in (HIGHER_SEED,) + TIED_SEEDS:
+                self.assertEqual(server.json("POST", "/v1/scores?name=Setup", game(seed))[0], 201)
+            stored = []
+            for style in (1, 2, 3, 4):
+                status, body = server.json("POST", "/v1/scores?name=D%d" % style,
+                                           bot_game(day, style=style))
+                self.assertEqual((status, body["table"]), (201, "daily"), body)
+                above = sum(1 for score in stored if score >= body["score"])
+                self.assertEqual(body["place"], above + 1, body)
+                stored.append(body["score"])
+            for entry in server.json("GET", "/v1/scores")[1]["entries"]:
+                style = int(entry["name"][1:])
+                status, body = server.json("POST", "/v1/scores?name=Again",
+                                           bot_game(day, style=style))
+                self.assertEqual((status, body["place"]), (200, entry["place"]), entry["name"])
+
+
 def fill(path, count):
     """count entries in the setup's all-time table, scores 1,000 to 20,000
     (above every game the bot plays), with the counts the server keeps."""
