@@ -64,7 +64,8 @@ int32_t versionOf(sqlite3* db) {
 
 // A database made before (a first start finds none).
 bool holdsEntries(sqlite3* db) {
-    SqliteStatement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entries'");
+    SqliteStatement query(db,
+                          "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entries'");
     return query.step();
 }
 
@@ -80,22 +81,26 @@ void keyEveryEntry(sqlite3* db) {
     SqliteStatement bytes(db,
                           "SELECT e.name, e.replay, r.bytes FROM entries AS e LEFT JOIN replays AS "
                           "r ON r.replay = e.replay WHERE e.n = ?1");
-    SqliteStatement keep(db,
-                         "UPDATE entries SET game = ?1 WHERE n = ?2 AND NOT EXISTS "
-                         "(SELECT 1 FROM entries WHERE game = ?1)");
+    SqliteStatement holder(db, "SELECT n, name FROM entries WHERE game = ?1");
+    SqliteStatement keep(db, "UPDATE entries SET game = ?1 WHERE n = ?2");
     for (const int64_t n : entries) {
         bytes.reset().bind(1, n);
         if (!bytes.step()) continue;
         const std::string name = bytes.text(0), replay = bytes.text(1);
         const std::string key = keyOfKeptReplay(bytes.blob(2));
         bytes.reset();
+        std::string why = "does not prove";
         if (!key.empty()) {
-            keep.reset().bind(1, key).bind(2, n).run();
-            if (sqlite3_changes(db) == 1) continue;
+            if (!holder.reset().bind(1, key).step()) {
+                keep.reset().bind(1, key).bind(2, n).run();
+                continue;
+            }
+            why = "is a copy of entry " + std::to_string(holder.integer(0)) + " (" +
+                  holder.text(1) + ")";
+            holder.reset();
         }
         std::fprintf(stderr, "cubewell-server: entry %lld (%s, replay %s) %s; it stays, keyless\n",
-                     static_cast<long long>(n), name.c_str(), replay.c_str(),
-                     key.empty() ? "does not prove" : "is a copy of a game stored before it");
+                     static_cast<long long>(n), name.c_str(), replay.c_str(), why.c_str());
     }
 }
 
@@ -125,7 +130,8 @@ void prepareWorldSchema(sqlite3* db) {
         }
         if (version < WorldSchemaVersion) {
             if (holdsEntries(db)) {
-                std::fprintf(stderr, "cubewell-server: upgrading the database from version %d to %d\n",
+                std::fprintf(stderr,
+                             "cubewell-server: upgrading the database from version %d to %d\n",
                              static_cast<int>(version), static_cast<int>(WorldSchemaVersion));
             }
             upgrade(db, version);

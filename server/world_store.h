@@ -1,5 +1,7 @@
 // The world's one store: an SQLite database in WAL mode holding the pits of
-// the days, the entries of every table and their replays' bytes.
+// the days, the entries of every table and their replays' bytes, and, kept
+// as entries arrive, each table's count of every score and the setups with
+// entries (server/world_schema.h), so that no answer reads every entry.
 //
 // Entries are committed in groups: a caller that finds no commit under way
 // takes every submission waiting, its own among them, and commits them in one

@@ -139,7 +139,8 @@ class UpgradeTest(unittest.TestCase):
         with WorldServer(today="2030-05-01", db=path, args=["--rate", "0"]) as server:
             log = server.stderr()
             self.assertIn("upgrading the database from version 0 to 1", log)
-            self.assertIn("entry 2 (Thief, replay %s) is a copy" % sha256(thief), log)
+            self.assertIn("entry 2 (Thief, replay %s) is a copy of entry 1 (Ann)" % sha256(thief),
+                          log)
             # Of equal scores the first stored stands above.
             order = sorted(range(3), key=lambda n: (-score_of(stored[n][1]), n))
             table = server.json("GET", SETUP_QUERY)[1]["entries"]

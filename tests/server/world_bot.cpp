@@ -68,9 +68,8 @@ bool copyOfGame(const Replay& game, bool split, Replay& copy) {
             copy.steps[i].fallTime ^= 1;
         }
         Replay read;
-        if (decodeReplay(encodeReplay(copy), read).problem == ReplayFine && restsOf(read) == rests) {
-            return true;
-        }
+        const bool reads = decodeReplay(encodeReplay(copy), read).problem == ReplayFine;
+        if (reads && restsOf(read) == rests) return true;
     }
     return false;
 }
