@@ -6,6 +6,8 @@
 #include "game/pit_geometry.h"
 #include "game/screen_state.h"
 
+struct Piece;
+
 enum class SoundEffect { BlockHit, RowDone, LastRow };
 
 class GameHost {
@@ -27,4 +29,8 @@ public:
     // The menu's "New Game" is about to restart the game: the program seeds
     // the pieces' generator for the new game and begins its replay.
     virtual void newGameStarting() = 0;
+    // A piece came to rest where it stands: it joins the pit, or, resting at
+    // the opening, ends the game. Only a proof that records what happened in
+    // a game listens (see game/rest_record.h).
+    virtual void pieceRests(const Piece&) {}
 };

@@ -36,6 +36,7 @@ void Game::settlePiece() {
 // The piece's cubes join the pit, it scores at the level it landed at, and a
 // new piece takes its place.
 void Game::landPiece() {
+    host.pieceRests(piece);
     for (int32_t i = piece.minX; i < piece.sizeX; ++i) {
         for (int32_t j = piece.minY; j < piece.sizeY; ++j) {
             for (int32_t k = piece.minZ; k < piece.sizeZ; ++k) {
@@ -59,6 +60,7 @@ void Game::landPiece() {
 // before the last piece's points, which count only for a score that goes into
 // the table. The piece stays where it is and is not written into the pit.
 void Game::endGame() {
+    host.pieceRests(piece);
     if (host.highScoreRank(score) < 0) {
         host.showScreen(HighScores);
     } else {

@@ -102,7 +102,34 @@ ReplayReading readHeader(Cursor& in, Replay& replay, uint32_t& stepCount) {
     return ReplayReading{};
 }
 
-ReplayReading readStep(Cursor& in, uint16_t& lastKeys, ReplayStep& step) {
+// What the steps read so far leave for the next: the keys of the last frames
+// (none at first), and whether the last step was a resume.
+struct StepContext {
+    uint16_t lastKeys = 0;
+    bool afterResume = false;
+};
+
+// One game, one encoding: no recording writes a step that changes nothing, so
+// a step that could be dropped without changing the game is refused rather
+// than let a copy of a game pass for another. After frames, every play key's
+// latch equals its frames' keys, and their fall left less than an interval
+// gathered: a step of no time with the same keys fires no key and lets no
+// piece fall. After a resume the latches are the resume's, and the same
+// keys may fire.
+ReplayReading refuseIdleStep(const StepContext& before, uint32_t code, const ReplayStep& step) {
+    if (code == 1 && step.keys == before.lastKeys) {
+        return problem(ReplayDamaged, "damaged: a step with new keys that are the keys before it");
+    }
+    if (code == 0 && step.fallTime == 0 && !before.afterResume) {
+        return problem(ReplayDamaged, "damaged: a step of no time and no new keys");
+    }
+    if (code == 2 && before.afterResume) {
+        return problem(ReplayDamaged, "damaged: a resume right after a resume");
+    }
+    return ReplayReading{};
+}
+
+ReplayReading readStep(Cursor& in, StepContext& context, bool oneEncoding, ReplayStep& step) {
     uint64_t head = 0;
     if (!in.number(head)) return problem(ReplayDamaged, "damaged: a number longer than 5 bytes");
     const uint32_t code = static_cast<uint32_t>(head & 3);
@@ -114,9 +141,12 @@ ReplayReading readStep(Cursor& in, uint16_t& lastKeys, ReplayStep& step) {
     step.kind = code == 2 ? ReplayResume : ReplayFrames;
     step.fallTime = code == 2 ? 0 : static_cast<uint32_t>(value);
     step.guideOn = code == 2 ? static_cast<uint8_t>(value) : 0;
-    step.keys = code == 0 ? lastKeys : static_cast<uint16_t>(in.word(2));
+    step.keys = code == 0 ? context.lastKeys : static_cast<uint16_t>(in.word(2));
     if ((step.keys & ~keyBits) != 0) return problem(ReplayDamaged, "damaged: a key that play has not");
-    if (code == 1) lastKeys = step.keys;
+    const ReplayReading idle = oneEncoding ? refuseIdleStep(context, code, step) : ReplayReading{};
+    if (idle.problem != ReplayFine) return idle;
+    if (code == 1) context.lastKeys = step.keys;
+    context.afterResume = code == 2;
     return ReplayReading{};
 }
 
@@ -151,7 +181,7 @@ std::string encodeReplay(const Replay& replay) {
 
 namespace {
 
-ReplayReading decodeInto(const std::string& bytes, Replay& replay) {
+ReplayReading decodeInto(const std::string& bytes, Replay& replay, bool oneEncoding) {
     if (bytes.empty()) return problem(ReplayTruncated, "truncated: the file is empty");
     Cursor in{bytes};
     uint32_t stepCount = 0;
@@ -161,10 +191,10 @@ ReplayReading decodeInto(const std::string& bytes, Replay& replay) {
     // be whole, and reserving for it would trust the file.
     const size_t left = bytes.size() - in.at;
     replay.steps.reserve(stepCount < left ? stepCount : left);
-    uint16_t lastKeys = 0;
+    StepContext context;
     for (uint32_t n = 0; n < stepCount; ++n) {
         ReplayStep step;
-        ReplayReading reading = readStep(in, lastKeys, step);
+        ReplayReading reading = readStep(in, context, oneEncoding, step);
         if (in.shortOfBytes) {
             return problem(ReplayTruncated, "truncated: it ends in step %llu of %llu", n + 1,
                            stepCount);
@@ -180,9 +210,21 @@ ReplayReading decodeInto(const std::string& bytes, Replay& replay) {
 
 }  // namespace
 
-ReplayReading decodeReplay(const std::string& bytes, Replay& replay) {
+namespace {
+
+ReplayReading decode(const std::string& bytes, Replay& replay, bool oneEncoding) {
     replay = Replay();
-    ReplayReading reading = decodeInto(bytes, replay);
+    ReplayReading reading = decodeInto(bytes, replay, oneEncoding);
     if (reading.problem != ReplayFine) replay = Replay();
     return reading;
+}
+
+}  // namespace
+
+ReplayReading decodeReplay(const std::string& bytes, Replay& replay) {
+    return decode(bytes, replay, true);
+}
+
+ReplayReading decodeKeptReplay(const std::string& bytes, Replay& replay) {
+    return decode(bytes, replay, false);
 }

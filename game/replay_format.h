@@ -14,7 +14,10 @@
 //      follow, the keys (bit i is replayKeys[i]);
 //   2: play resumes; v >> 2 is the guide switch (0 or 1), and two bytes
 //      follow, the play keys' latches.
-// The file ends after the last step.
+// The file ends after the last step. A game has one encoding: a step of kind
+// 0 and no time that does not follow a resume, one of kind 1 whose keys are
+// the last frames' keys, and a resume right after a resume change nothing,
+// no recording writes them, and the reader refuses them as damaged.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,3 +49,7 @@ struct ReplayReading {
 std::string encodeReplay(const Replay& replay);
 // Fills replay from the bytes; on a problem, replay holds nothing usable.
 ReplayReading decodeReplay(const std::string& bytes, Replay& replay);
+// The same, letting through the steps that change nothing, as the reader did
+// before it took one encoding: only for replays a program kept from then (the
+// world's server, reading its own entries again), never for bytes sent to it.
+ReplayReading decodeKeptReplay(const std::string& bytes, Replay& replay);

@@ -57,10 +57,32 @@ bool ReplayPlayer::playStep() {
 ReplayCheck checkReplay(const Replay& replay) { return checkReplay(replay, nullptr); }
 
 ReplayCheck checkReplay(const Replay& replay, const std::function<bool()>& goOn) {
+    return checkReplay(replay, goOn, nullptr);
+}
+
+namespace {
+
+// A quiet host that hands each rest to the sink.
+class RestWitness : public QuietHost {
+public:
+    RestWitness(bool scoreEnters, const RestSink& rests) : QuietHost(scoreEnters), rests(rests) {}
+    void pieceRests(const Piece& piece) override {
+        if (rests) rests(restRecordOf(piece));
+    }
+
+private:
+    const RestSink& rests;
+};
+
+}  // namespace
+
+ReplayCheck checkReplay(const Replay& replay, const std::function<bool()>& goOn,
+                        const RestSink& rests) {
     // Often enough to stop within a millisecond or so, seldom enough to cost
     // nothing beside the steps.
     constexpr size_t askEvery = 4096;
-    QuietHost host(replay.entered != 0);
+    if (rests) rests(restRecordHeader(replay));
+    RestWitness host(replay.entered != 0, rests);
     ReplayPlayer player(replay, host);
     ReplayCheck check;
     check.endStep = replay.steps.size();

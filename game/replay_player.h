@@ -10,6 +10,7 @@
 #include "game/key_table.h"
 #include "game/quiet_host.h"
 #include "game/replay.h"
+#include "game/rest_record.h"
 #include "game/seeded_random.h"
 
 class ReplayPlayer {
@@ -59,3 +60,7 @@ ReplayCheck checkReplay(const Replay& replay);
 // The same, asking goOn now and then whether to go on: a program that proves
 // replays sent by strangers bounds the time one may take.
 ReplayCheck checkReplay(const Replay& replay, const std::function<bool()>& goOn);
+// The same, handing rests the game's rest record as it plays: its header,
+// then each rest (game/rest_record.h). Worth keeping only when it matches.
+ReplayCheck checkReplay(const Replay& replay, const std::function<bool()>& goOn,
+                        const RestSink& rests);

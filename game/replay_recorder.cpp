@@ -51,9 +51,14 @@ void ReplayRecorder::startSteps(const Game& game) {
 // frames after it change nothing but the fall time, until a fall step.
 // Their sum gives the same fall: the time beyond an interval is dropped only
 // at a step, and a step ends the run.
+// A frame of no time with the keys of the frames before it, once a fall step
+// closed them, fires no key (they are all latched) and cannot fall: it changes
+// nothing, and the reader refuses such a step (a game has one encoding).
 void ReplayRecorder::addFrame(uint16_t keys, uint32_t fallTime, bool fell) {
     std::vector<ReplayStep>& steps = recorded.steps;
-    if (lastStepOpen && steps.back().kind == ReplayFrames && steps.back().keys == keys) {
+    const bool sameKeys = steps.back().kind == ReplayFrames && steps.back().keys == keys;
+    if (sameKeys && !lastStepOpen && fallTime == 0 && !fell) return;
+    if (lastStepOpen && sameKeys) {
         steps.back().fallTime += fallTime;
     } else {
         ReplayStep step;

@@ -3,6 +3,7 @@
 #include "game/player_name.h"
 #include "game/replay_format.h"
 #include "game/replay_player.h"
+#include "server/game_key.h"
 #include "server/replay_id.h"
 
 namespace {
@@ -30,8 +31,9 @@ WorldAnswer SubmissionDesk::submit(const std::string& bytes, const std::string* 
         return refusal(413, "too-large", "The game is longer than this server plays through.");
     }
     const auto deadline = std::chrono::steady_clock::now() + limits.proofTime;
-    const ReplayCheck check =
-        checkReplay(replay, [deadline] { return std::chrono::steady_clock::now() < deadline; });
+    GameKey key;
+    const ReplayCheck check = checkReplay(
+        replay, [deadline] { return std::chrono::steady_clock::now() < deadline; }, key.sink());
     if (check.stopped) {
         return refusal(413, "too-large", "The game takes longer to prove than this server allows.");
     }
@@ -39,10 +41,11 @@ WorldAnswer SubmissionDesk::submit(const std::string& bytes, const std::string* 
         return refusal(400, "no-match", "Played through the rules, the game does not end where "
                                         "its replay says, or not with its score.");
     }
-    // The same bytes sent again are proved again, and the store answers with
-    // the entry they made the first time: a read before the proof would cost
-    // every submission what only a retry needs.
+    // A game is known by what happened in it, which only the proof tells:
+    // the same bytes, or any other replay of the same game, are proved again
+    // and the store answers with the entry that game made first.
     NewEntry fresh;
+    fresh.game = key.hex();
     fresh.replay = replayId(bytes);
     fresh.bytes = bytes;
     fresh.name = *name;

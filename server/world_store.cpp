@@ -7,24 +7,9 @@
 #include <stdexcept>
 
 #include "server/sqlite_statement.h"
+#include "server/world_schema.h"
 
 namespace {
-
-const char* const schema[] = {
-    "CREATE TABLE IF NOT EXISTS days (date TEXT PRIMARY KEY, seed INTEGER NOT NULL, "
-    "width INTEGER NOT NULL, height INTEGER NOT NULL, depth INTEGER NOT NULL, "
-    "level INTEGER NOT NULL, block_set INTEGER NOT NULL)",
-    // n orders entries as stored: of equal scores, the first stored stands above.
-    "CREATE TABLE IF NOT EXISTS entries (n INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "replay TEXT NOT NULL UNIQUE, name TEXT NOT NULL, score INTEGER NOT NULL, date TEXT, "
-    "width INTEGER NOT NULL, height INTEGER NOT NULL, depth INTEGER NOT NULL, "
-    "level INTEGER NOT NULL, block_set INTEGER NOT NULL, stored_at INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS replays (replay TEXT PRIMARY KEY, bytes BLOB NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS entries_by_day ON entries (date, score DESC, n) "
-    "WHERE date IS NOT NULL",
-    "CREATE INDEX IF NOT EXISTS entries_by_setup ON entries "
-    "(width, height, depth, level, block_set, score DESC, n) WHERE date IS NULL",
-};
 
 sqlite3* openDatabase(const std::string& path) {
     sqlite3* db = nullptr;
@@ -55,9 +40,6 @@ uint32_t systemRandom() {
 
 const char* const daySql =
     "SELECT seed, width, height, depth, level, block_set FROM days WHERE date = ?1";
-const char* const entrySql =
-    "SELECT n, score, date, width, height, depth, level, block_set FROM entries "
-    "WHERE replay = ?1";
 const char* const dayTableSql =
     "SELECT name, score, replay FROM entries WHERE date = ?1 ORDER BY score DESC, n LIMIT ?2";
 const char* const setupTableSql =
@@ -65,57 +47,62 @@ const char* const setupTableSql =
     "height = ?2 AND depth = ?3 AND level = ?4 AND block_set = ?5 "
     "ORDER BY score DESC, n LIMIT ?6";
 const char* const setupsSql =
-    "SELECT DISTINCT width, height, depth, level, block_set FROM entries WHERE date IS NULL "
+    "SELECT width, height, depth, level, block_set FROM setups "
     "ORDER BY width, height, depth, level, block_set";
 const char* const bytesSql = "SELECT bytes FROM replays WHERE replay = ?1";
-const char* const dayPlaceSql =
-    "SELECT COUNT(*) FROM entries WHERE date = ?1 AND (score > ?2 OR (score = ?2 AND n < ?3))";
-const char* const setupPlaceSql =
-    "SELECT COUNT(*) FROM entries WHERE date IS NULL AND width = ?4 AND height = ?5 AND "
-    "depth = ?6 AND level = ?7 AND block_set = ?8 AND (score > ?2 OR (score = ?2 AND n < ?3))";
+// The entries of a table above a score: a sum over the scores above it, not
+// a count of the entries.
+const char* const aboveSql =
+    "SELECT COALESCE(SUM(entries), 0) FROM score_counts WHERE date = ?1 AND width = ?2 AND "
+    "height = ?3 AND depth = ?4 AND level = ?5 AND block_set = ?6 AND score > ?7";
+const char* const entryColumns =
+    "SELECT n, score, date, width, height, depth, level, block_set, tied_above, replay "
+    "FROM entries ";
 
 }  // namespace
 
-// A connection's reading statements. A reader of its own per thread at a
-// time (WAL lets them read while the writer commits); the writer has one on
-// its connection for the reads inside its transaction.
+// A connection's reading statements: a reader of its own per thread at a
+// time (WAL lets them read while the writer commits).
 struct WorldStore::Reader {
-    Reader(sqlite3* handle, bool owned)
-        : db{handle, owned},
+    explicit Reader(sqlite3* handle)
+        : db{handle},
           day(handle, daySql),
-          entry(handle, entrySql),
           dayTable(handle, dayTableSql),
           setupTable(handle, setupTableSql),
           setups(handle, setupsSql),
           bytes(handle, bytesSql),
-          dayPlace(handle, dayPlaceSql),
-          setupPlace(handle, setupPlaceSql) {}
+          above(handle, aboveSql) {}
 
     // Declared first, so it closes after the statements are finalized.
     struct Connection {
         sqlite3* handle;
-        bool owned;
-        ~Connection() {
-            if (owned) sqlite3_close(handle);
-        }
+        ~Connection() { sqlite3_close(handle); }
     } db;
-    SqliteStatement day, entry, dayTable, setupTable, setups, bytes, dayPlace, setupPlace;
+    SqliteStatement day, dayTable, setupTable, setups, bytes, above;
 };
 
 struct WorldStore::WriteStatements {
     explicit WriteStatements(sqlite3* writer)
-        : reads(writer, false),
-          begin(writer, "BEGIN IMMEDIATE"),
+        : begin(writer, "BEGIN IMMEDIATE"),
           commit(writer, "COMMIT"),
           rollback(writer, "ROLLBACK"),
+          byGame(writer, (std::string(entryColumns) + "WHERE game = ?1").c_str()),
+          byReplay(writer, (std::string(entryColumns) + "WHERE replay = ?1").c_str()),
+          countScore(writer,
+                     "INSERT INTO score_counts (date, width, height, depth, level, block_set, "
+                     "score, entries) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1) ON CONFLICT DO "
+                     "UPDATE SET entries = entries + 1 RETURNING entries"),
           insertEntry(writer,
                       "INSERT INTO entries (replay, name, score, date, width, height, depth, "
-                      "level, block_set, stored_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                      "?10)"),
-          insertReplay(writer, "INSERT INTO replays (replay, bytes) VALUES (?1, ?2)") {}
+                      "level, block_set, stored_at, game, tied_above) VALUES (?1, ?2, ?3, ?4, "
+                      "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
+          insertReplay(writer, "INSERT INTO replays (replay, bytes) VALUES (?1, ?2)"),
+          insertSetup(writer,
+                      "INSERT OR IGNORE INTO setups (width, height, depth, level, block_set) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5)") {}
 
-    Reader reads;
-    SqliteStatement begin, commit, rollback, insertEntry, insertReplay;
+    SqliteStatement begin, commit, rollback, byGame, byReplay, countScore, insertEntry,
+        insertReplay, insertSetup;
 };
 
 struct WorldStore::Pending {
@@ -133,7 +120,7 @@ WorldStore::WorldStore(const std::string& path, bool syncFull)
         // FULL: every commit reaches the disk before its entries are
         // acknowledged. NORMAL: the WAL is synced only at checkpoints.
         runOnce(writer, syncFull ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
-        for (const char* sql : schema) runOnce(writer, sql);
+        prepareWorldSchema(writer);
         writeStatements = std::make_unique<WriteStatements>(writer);
     } catch (...) {
         writeStatements.reset();
@@ -157,7 +144,7 @@ std::unique_ptr<WorldStore::Reader> WorldStore::takeReader() {
             return reader;
         }
     }
-    return std::make_unique<Reader>(openDatabase(path), true);
+    return std::make_unique<Reader>(openDatabase(path));
 }
 
 void WorldStore::giveBack(std::unique_ptr<Reader> reader) {
@@ -171,9 +158,8 @@ class WorldStore::Lease {
 public:
     explicit Lease(WorldStore& store) : store(store), reader(store.takeReader()) {}
     ~Lease() {
-        for (SqliteStatement* s : {&reader->day, &reader->entry, &reader->dayTable,
-                                   &reader->setupTable, &reader->setups, &reader->bytes,
-                                   &reader->dayPlace, &reader->setupPlace}) {
+        for (SqliteStatement* s : {&reader->day, &reader->dayTable, &reader->setupTable,
+                                   &reader->setups, &reader->bytes, &reader->above}) {
             s->reset();
         }
         store.giveBack(std::move(reader));
@@ -246,36 +232,35 @@ bool WorldStore::findDay(const std::string& date, DayPit& day) {
     return true;
 }
 
-int64_t WorldStore::placeIn(Reader& reader, int64_t n, int32_t score, const std::string& date,
-                            const WorldPit& pit) {
-    SqliteStatement& query = date.empty() ? reader.setupPlace : reader.dayPlace;
-    query.reset();
-    if (!date.empty()) query.bind(1, date);
-    query.bind(2, score).bind(3, n);
-    if (date.empty()) {
-        query.bind(4, pit.width).bind(5, pit.height).bind(6, pit.depth);
-        query.bind(7, pit.level).bind(8, pit.blockSet);
-    }
+// As the table stands now: the entries above its score, and those of its
+// score stored before it.
+int64_t WorldStore::placeOf(const StoredEntry& entry) {
+    Lease lease(*this);
+    SqliteStatement& query = lease->above;
+    query.reset().bind(1, entry.date).bind(2, entry.pit.width).bind(3, entry.pit.height);
+    query.bind(4, entry.pit.depth).bind(5, entry.pit.level).bind(6, entry.pit.blockSet);
+    query.bind(7, entry.score);
     query.step();
-    const int64_t above = query.integer(0);
-    query.reset();
-    return above + 1;
+    return query.integer(0) + entry.tiedAbove + 1;
 }
 
-bool WorldStore::findIn(Reader& reader, const std::string& replay, StoredEntry& entry) {
-    SqliteStatement& query = reader.entry;
-    query.reset().bind(1, replay);
+namespace {
+
+// A row of entryColumns.
+bool readEntry(SqliteStatement& query, StoredEntry& entry) {
     if (!query.step()) return false;
-    const int64_t n = query.integer(0);
     entry.created = false;
+    entry.n = query.integer(0);
     entry.score = static_cast<int32_t>(query.integer(1));
     entry.date = query.isNull(2) ? std::string() : query.text(2);
-    entry.replay = replay;
-    const WorldPit pit = pitAt(query, 3);
+    entry.pit = pitAt(query, 3);
+    entry.tiedAbove = query.integer(8);
+    entry.replay = query.text(9);
     query.reset();
-    entry.place = placeIn(reader, n, entry.score, entry.date, pit);
     return true;
 }
+
+}  // namespace
 
 std::vector<TableEntry> WorldStore::dayTable(const std::string& date, int64_t limit) {
     Lease lease(*this);
@@ -332,7 +317,10 @@ StoredEntry WorldStore::store(const NewEntry& entry) {
         // of them commits the next.
         batchDone.notify_all();
     }
+    lock.unlock();
     if (pending.failure) std::rethrow_exception(pending.failure);
+    // Found once committed, on a reader: no other submitter waits for it.
+    pending.result.place = placeOf(pending.result);
     return pending.result;
 }
 
@@ -364,10 +352,20 @@ void WorldStore::commitBatch(std::deque<Pending*>& batch) {
     }
 }
 
+// The entry that game made first, if any: by its key, or (for an entry
+// stored keyless before games had keys) by the same bytes.
 StoredEntry WorldStore::storeOne(const NewEntry& entry) {
     WriteStatements& w = *writeStatements;
     StoredEntry stored;
-    if (findIn(w.reads, entry.replay, stored)) return stored;
+    if (readEntry(w.byGame.reset().bind(1, entry.game), stored)) return stored;
+    if (readEntry(w.byReplay.reset().bind(1, entry.replay), stored)) return stored;
+    SqliteStatement& count = w.countScore;
+    count.reset().bind(1, entry.date).bind(2, entry.pit.width).bind(3, entry.pit.height);
+    count.bind(4, entry.pit.depth).bind(5, entry.pit.level).bind(6, entry.pit.blockSet);
+    count.bind(7, entry.score);
+    if (!count.step()) throw std::runtime_error("a score's count was not kept");
+    stored.tiedAbove = count.integer(0) - 1;
+    count.reset();
     SqliteStatement& insert = w.insertEntry;
     insert.reset().bind(1, entry.replay).bind(2, entry.name).bind(3, entry.score);
     if (entry.date.empty()) {
@@ -377,13 +375,19 @@ StoredEntry WorldStore::storeOne(const NewEntry& entry) {
     }
     insert.bind(5, entry.pit.width).bind(6, entry.pit.height).bind(7, entry.pit.depth);
     insert.bind(8, entry.pit.level).bind(9, entry.pit.blockSet);
-    insert.bind(10, static_cast<int64_t>(std::time(nullptr))).run();
-    const int64_t n = sqlite3_last_insert_rowid(writer);
+    insert.bind(10, static_cast<int64_t>(std::time(nullptr)));
+    insert.bind(11, entry.game).bind(12, stored.tiedAbove).run();
+    stored.n = sqlite3_last_insert_rowid(writer);
     w.insertReplay.reset().bind(1, entry.replay).bindBlob(2, entry.bytes).run();
+    if (entry.date.empty()) {
+        SqliteStatement& setup = w.insertSetup;
+        setup.reset().bind(1, entry.pit.width).bind(2, entry.pit.height).bind(3, entry.pit.depth);
+        setup.bind(4, entry.pit.level).bind(5, entry.pit.blockSet).run();
+    }
     stored.created = true;
     stored.score = entry.score;
     stored.replay = entry.replay;
     stored.date = entry.date;
-    stored.place = placeIn(w.reads, n, entry.score, entry.date, entry.pit);
+    stored.pit = entry.pit;
     return stored;
 }

@@ -1,5 +1,7 @@
 // The world's one store: an SQLite database in WAL mode holding the pits of
-// the days, the entries of every table and their replays' bytes.
+// the days, the entries of every table and their replays' bytes, and, kept
+// as entries arrive, each table's count of every score and the setups with
+// entries (server/world_schema.h), so that no answer reads every entry.
 //
 // Entries are committed in groups: a caller that finds no commit under way
 // takes every submission waiting, its own among them, and commits them in one
@@ -35,6 +37,7 @@ struct TableEntry {
 };
 
 struct NewEntry {
+    std::string game;    // its game's key (server/game_key.h)
     std::string replay;  // its ID
     std::string bytes;
     std::string name;
@@ -43,13 +46,16 @@ struct NewEntry {
     std::string date;  // the day whose table it enters; empty for its setup's
 };
 
-// An entry as stored: the one just sent, or the same bytes stored before.
+// An entry as stored: the one just sent, or the one its game made before.
 struct StoredEntry {
     bool created = false;
+    int64_t n = 0;  // the order of storing
     int64_t place = 0;
     int32_t score = 0;
     std::string replay;
     std::string date;  // empty for a setup's table
+    WorldPit pit;
+    int64_t tiedAbove = 0;  // entries of its table and score stored before it
 };
 
 class WorldStore {
@@ -67,8 +73,9 @@ public:
     DayPit drawDay(const std::string& date, const WorldPit& settings);
     // False for a day nobody asked for.
     bool findDay(const std::string& date, DayPit& day);
-    // Returns once the entry (or the one with its bytes) is committed;
-    // throws std::runtime_error when it cannot be.
+    // Returns once the entry, or the one its game made before (its key, or
+    // else its bytes, the same), is committed; throws std::runtime_error when
+    // it cannot be. The place is the entry's in its table as it stands then.
     StoredEntry store(const NewEntry& entry);
     std::vector<TableEntry> dayTable(const std::string& date, int64_t limit);
     std::vector<TableEntry> setupTable(const WorldPit& pit, int64_t limit);
@@ -85,9 +92,7 @@ private:
     void giveBack(std::unique_ptr<Reader> reader);
     void commitBatch(std::deque<Pending*>& batch);
     StoredEntry storeOne(const NewEntry& entry);
-    int64_t placeIn(Reader& reader, int64_t n, int32_t score, const std::string& date,
-                    const WorldPit& pit);
-    bool findIn(Reader& reader, const std::string& replay, StoredEntry& entry);
+    int64_t placeOf(const StoredEntry& entry);
 
     std::string path;
     sqlite3* writer = nullptr;

@@ -1,8 +1,9 @@
 // The world server's core on a submission of any bytes and any name: the
 // first byte of the input is the name's length, the name follows, and the
 // rest is the replay, sent as POST /v1/scores?name=NAME. Every answer is a
-// status the API knows with a keyword, an entry is stored only under the
-// SHA-256 of its bytes, and the same bytes again give 200 with the same entry.
+// status the API knows with a keyword, a new entry is stored only under
+// the SHA-256 of its bytes (a 200 may name another replay of the same game),
+// and the same bytes again give 200 with the same entry.
 #include <unistd.h>
 
 #include <cstdint>
@@ -74,11 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const nlohmann::json answer = nlohmann::json::parse(reply.body);
     if (reply.contentType != "application/json; charset=utf-8") fuzzFailure("not JSON");
     if (reply.status == 200 || reply.status == 201) {
-        if (answer.at("replay") != replayId(bytes)) fuzzFailure("stored under another ID");
+        const std::string id = answer.at("replay");
+        if (reply.status == 201 && id != replayId(bytes)) fuzzFailure("stored under another ID");
         const WorldReply again = answerRequest(request, *world.services);
         if (again.status != 200 || again.body != reply.body) fuzzFailure("the same bytes differ");
         std::string kept;
-        if (!world.store->replayBytes(replayId(bytes), kept) || kept != bytes) {
+        if (!world.store->replayBytes(id, kept) || (id == replayId(bytes) && kept != bytes)) {
             fuzzFailure("the stored replay is not the bytes sent");
         }
         return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/key_table.h"
 #include "game/replay_format.h"
@@ -129,6 +130,47 @@ TEST(ReplayFormat, BadFilesAreToldApart) {
         EXPECT_EQ(reading.problem, c.problem) << c.what << ": " << reading.what;
         EXPECT_FALSE(reading.what.empty()) << c.what;
         EXPECT_TRUE(read.steps.empty()) << c.what << ": nothing of it is kept";
+    }
+}
+
+std::string withSteps(const std::vector<ReplayStep>& steps) {
+    Replay r = sample();
+    r.steps = steps;
+    return encodeReplay(r);
+}
+
+// A game has one encoding: steps that change nothing are refused, so that a
+// copy padded with them is no new replay. Those that may change something
+// read.
+TEST(ReplayFormat, StepsThatChangeNothingAreDamaged) {
+    // Kind 1 with the keys before it, which the writer never makes: 17 ms,
+    // keys 0x0001, after frames with keys 0x0001.
+    const std::string restated =
+        withStepCount(encodeReplay(sample()).substr(0, ReplayHeaderBytes), 2) +
+        std::string("\x45\x01\x00\x45\x01\x00", 6);
+    const struct {
+        const char* what;
+        std::string bytes;
+        ReplayProblem problem;
+    } cases[] = {
+        {"no time, no new keys, after frames",
+         withSteps({resume(0, 0), frames(0x0001, 17), frames(0x0001, 0)}), ReplayDamaged},
+        {"no time, no new keys, as the first step", withSteps({frames(0, 0), frames(0, 20)}),
+         ReplayDamaged},
+        {"new keys that are the keys before", restated, ReplayDamaged},
+        {"a resume right after a resume", withSteps({resume(0, 0), resume(0x0001, 1), frames(0, 5)}),
+         ReplayDamaged},
+        {"no time after a resume: its latches may fire the keys",
+         withSteps({resume(0, 0), frames(0x0001, 17), resume(0, 1), frames(0x0001, 0)}), ReplayFine},
+        {"no time with new keys", withSteps({resume(0, 0), frames(0x0001, 17), frames(0x0003, 0)}),
+         ReplayFine},
+        {"some time with no new keys", withSteps({resume(0, 0), frames(0x0001, 17), frames(0x0001, 1)}),
+         ReplayFine},
+    };
+    for (const auto& c : cases) {
+        Replay read;
+        const ReplayReading reading = decodeReplay(c.bytes, read);
+        EXPECT_EQ(reading.problem, c.problem) << c.what << ": " << reading.what;
     }
 }
 

@@ -3,8 +3,10 @@
 // while a replay that differs in anything the game depended on does not.
 #include <gtest/gtest.h>
 
+#include "game/replay_format.h"
 #include "game/replay_player.h"
 #include "game/replay_recorder.h"
+#include "game/rest_record.h"
 #include "game/seeded_random.h"
 #include "game_recorder.h"
 
@@ -27,7 +29,10 @@ struct Pit {
 // at random (a tap may be down for one frame only), and now and then play
 // leaves for the menu, whose frames fire the menu's keys and so move the
 // play keys' latches, and toggle the guide, before play goes on.
-PlayedGame playRandomGame(const Pit& pit, uint32_t seed, int32_t rank, bool menuTrips) {
+// idleFrames: half the frames take no time (a machine faster than the
+// clock's millisecond).
+PlayedGame playRandomGame(const Pit& pit, uint32_t seed, int32_t rank, bool menuTrips,
+                          bool idleFrames = false) {
     RecordingHost host;
     host.rank = rank;
     SeededRandom random(1);
@@ -59,7 +64,8 @@ PlayedGame playRandomGame(const Pit& pit, uint32_t seed, int32_t rank, bool menu
             }
             g.guideOn = player.next() % 2;
         }
-        recorder.playFrame(g, keys, static_cast<uint32_t>(player.next() % 60));
+        const bool idle = idleFrames && player.next() % 2 == 0;
+        recorder.playFrame(g, keys, idle ? 0u : static_cast<uint32_t>(player.next() % 60));
         clearPresses(keys);
         ++played.frames;
     }
@@ -98,6 +104,80 @@ TEST(Replay, RecordedGamesPlayAgainToTheirScoreAndPit) {
             }
         }
     }
+}
+
+// The reader takes one encoding of a game and refuses steps that change
+// nothing; whatever the frames, the recorder writes none of them.
+TEST(Replay, RecordedGamesReadBackAsTheyWereRecorded) {
+    for (const Pit& pit : pits) {
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(::testing::Message() << pit.width << "x" << pit.height << "x"
+                                              << pit.depth << " seed " << seed);
+            const PlayedGame played = playRandomGame(pit, seed, -1, seed != 2, true);
+            Replay read;
+            const ReplayReading reading = decodeReplay(encodeReplay(played.replay), read);
+            ASSERT_EQ(reading.problem, ReplayFine) << reading.what;
+            EXPECT_EQ(read.steps.size(), played.replay.steps.size());
+            EXPECT_TRUE(checkReplay(read).matches);
+            EXPECT_EQ(checkReplay(read).score, played.score);
+        }
+    }
+}
+
+std::string restRecord(const Replay& replay, size_t* rests = nullptr) {
+    std::string record;
+    size_t parts = 0;
+    const ReplayCheck check = checkReplay(replay, nullptr, [&](const std::string& part) {
+        record += part;
+        ++parts;
+    });
+    EXPECT_TRUE(check.matches) << "a record is worth keeping only for a game that proves";
+    if (rests != nullptr) *rests = parts - 1;
+    return record;
+}
+
+// Split a step of frames with no keys into two, the first of 1 ms: where no
+// fall falls between them, the game goes as before.
+Replay splitWait(const Replay& r, size_t from) {
+    for (size_t i = from; i < r.steps.size(); ++i) {
+        const ReplayStep& step = r.steps[i];
+        if (step.kind != ReplayFrames || step.fallTime < 2) continue;
+        Replay split = r;
+        ReplayStep first = step;
+        first.fallTime = 1;
+        split.steps[i].fallTime -= 1;
+        split.steps.insert(split.steps.begin() + static_cast<std::ptrdiff_t>(i), first);
+        if (checkReplay(split).matches) return split;
+    }
+    ADD_FAILURE() << "no step splits without changing the game";
+    return r;
+}
+
+// The record knows a game by where its pieces rest: copies that time, split
+// or end it otherwise give the same bytes, other games other bytes.
+TEST(Replay, TheRestRecordIsTheSameForEveryReplayOfOneGame) {
+    const PlayedGame played = playRandomGame({4, 4, 11, 3, Simple}, 7, -1, true);
+    size_t rests = 0;
+    const std::string record = restRecord(played.replay, &rests);
+    EXPECT_GT(rests, 5u);
+    EXPECT_EQ(record.compare(0, 9, restRecordHeader(played.replay)), 0);
+
+    Replay entered = played.replay;
+    entered.entered = 1;
+    entered.score = checkReplay(entered).score;
+    const Replay sameGames[] = {splitWait(played.replay, 1),
+                                splitWait(played.replay, played.replay.steps.size() / 2),
+                                entered};
+    for (const Replay& copy : sameGames) {
+        EXPECT_NE(encodeReplay(copy), encodeReplay(played.replay));
+        EXPECT_EQ(restRecord(copy), record);
+    }
+    // The same pit and seed played otherwise (no trips to the menu change
+    // the keys), another seed, another pit.
+    const Replay otherGames[] = {playRandomGame({4, 4, 11, 3, Simple}, 7, -1, false).replay,
+                                 playRandomGame({4, 4, 11, 3, Simple}, 8, -1, true).replay,
+                                 playRandomGame({5, 4, 11, 3, Simple}, 7, -1, true).replay};
+    for (const Replay& other : otherGames) EXPECT_NE(restRecord(other), record);
 }
 
 TEST(Replay, FramesThatOnlyAddFallTimeAreKeptAsOneStep) {

@@ -61,9 +61,11 @@ class VerifyStatuses(unittest.TestCase):
             "good again": cls.good,
             "other score": changed(cls.good, SCORE_AT, "<i", lambda s: s + 1),
             "other pit": changed(cls.good, PIT_AT, "<I", lambda p: p ^ 1),
-            # A frames step (0 ms, the keys of before) after the last: the
+            # A frames step (1 ms, the keys of before) after the last: the
             # game ends a step before the replay does.
-            "a step more": with_steps(cls.good, count + 1, steps + b"\x00"),
+            "a step more": with_steps(cls.good, count + 1, steps + b"\x04"),
+            # The same of 0 ms changes nothing: one game, one encoding.
+            "a step that changes nothing": with_steps(cls.good, count + 1, steps + b"\x00"),
             "the last step lost": with_steps(cls.good, count - 1,
                                              cls.good[HEADER:spans[-1][0]]),
             "not a replay": b"4\n4\n11\n3\n1\n1\n1\n",
@@ -140,6 +142,7 @@ class VerifyStatuses(unittest.TestCase):
             ("cut inside a step", 7, "truncated"),
             ("cut in the header", 7, "truncated"),
             ("a byte after the last step", 8, "damaged"),
+            ("a step that changes nothing", 8, "damaged: a step of no time and no new keys"),
             ("a pit 8 high", 8, "damaged"),
             ("a pit 19 deep", 8, "damaged"),
             ("a pit 2 wide", 8, "damaged"),

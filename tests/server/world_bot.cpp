@@ -2,8 +2,12 @@
 //   world_bot game W H D L SET SEED STYLE FILE [paced]
 //                                                a game the drop bot played,
 //                                                paced: at the pit's speed
-//   world_bot steps COUNT FILE                   COUNT steps in which nothing
-//                                                happens: a game that never ends
+//   world_bot steps COUNT FILE                   COUNT steps of 1 ms with a new
+//                                                piece each second before one
+//                                                lands: a game that never ends
+//   world_bot copy split|retime IN OUT           another replay of IN's game:
+//                                                a wait split in two, or one
+//                                                step's time changed by 1 ms
 //   world_bot time FILE                          the milliseconds of play the
 //                                                replay holds, as its reader sees them
 #include <cstdio>
@@ -11,10 +15,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "drop_bot.h"
+#include "endless_game.h"
 #include "game/replay_format.h"
+#include "game/replay_player.h"
 
 namespace {
 
@@ -45,6 +52,45 @@ int printPlayTime(const char* path) {
     return 0;
 }
 
+std::string readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Its rest record, or "" when it does not prove.
+std::string restsOf(const Replay& replay) {
+    std::string record;
+    const ReplayCheck check =
+        checkReplay(replay, nullptr, [&record](const std::string& part) { record += part; });
+    return check.matches ? record : std::string();
+}
+
+// The first change of one step, from the second step on, that leaves a
+// replay the reader takes whose game is the same: a wait of n ms split into
+// 1 and n - 1 ms, or a time changed by its lowest bit.
+bool copyOfGame(const Replay& game, bool split, Replay& copy) {
+    const std::string rests = restsOf(game);
+    for (size_t i = 1; i < game.steps.size() && !rests.empty(); ++i) {
+        const ReplayStep step = game.steps[i];
+        if (step.kind != ReplayFrames || step.fallTime < 2) continue;
+        copy = game;
+        if (split) {
+            ReplayStep first = step;
+            first.fallTime = 1;
+            copy.steps[i].fallTime -= 1;
+            copy.steps.insert(copy.steps.begin() + static_cast<std::ptrdiff_t>(i), first);
+        } else {
+            copy.steps[i].fallTime ^= 1;
+        }
+        Replay read;
+        const bool reads = decodeReplay(encodeReplay(copy), read).problem == ReplayFine;
+        if (reads && restsOf(read) == rests) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,16 +106,19 @@ int main(int argc, char** argv) {
         replay = playDropBot(game);
         out = argv[9];
     } else if (argc == 4 && std::strcmp(argv[1], "steps") == 0) {
-        replay.width = 4;
-        replay.height = 4;
-        replay.depth = 11;
-        replay.level = 3;
-        replay.blockSet = 1;
-        replay.steps.resize(std::strtoul(argv[2], nullptr, 10));
+        replay = endlessGame(std::strtoul(argv[2], nullptr, 10));
         out = argv[3];
+    } else if (argc == 5 && std::strcmp(argv[1], "copy") == 0) {
+        Replay game;
+        if (decodeReplay(readFile(argv[3]), game).problem != ReplayFine ||
+            !copyOfGame(game, std::strcmp(argv[2], "split") == 0, replay)) {
+            std::fprintf(stderr, "world_bot: no copy of the game in %s\n", argv[3]);
+            return 1;
+        }
+        out = argv[4];
     } else {
-        std::fprintf(stderr, "usage: world_bot game W H D L SET SEED STYLE FILE [paced] | steps COUNT FILE | "
-                     "time FILE\n");
+        std::fprintf(stderr, "usage: world_bot game W H D L SET SEED STYLE FILE [paced] | steps "
+                             "COUNT FILE | copy split|retime IN OUT | time FILE\n");
         return 2;
     }
     if (!writeFile(out, encodeReplay(replay))) {

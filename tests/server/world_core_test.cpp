@@ -9,6 +9,7 @@
 #include <string>
 
 #include "drop_bot.h"
+#include "endless_game.h"
 #include "game/replay_format.h"
 #include "server/log_line.h"
 #include "server/world_core.h"
@@ -205,13 +206,7 @@ TEST(WorldCoreLimitsTest, AnAddressOverItsRateOrItsProofTimeIsRefusedAtTheHead) 
     };
     // A game that never ends runs until the proof's deadline, 50 ms here:
     // one of them is more than the address's 10 ms a minute.
-    Replay endless;
-    endless.width = 4;
-    endless.height = 4;
-    endless.depth = 11;
-    endless.level = 3;
-    endless.blockSet = 1;
-    endless.steps.resize(1000000);
+    const Replay endless = endlessGame(1000000);
     const Case cases[] = {
         {"three a minute", 3, 0, "junk", 3},
         {"10 ms of proof a minute", 0, 10, encodeReplay(endless), 1},

@@ -101,8 +101,21 @@ def play_time_ms(replay):
     return int(out)
 
 
+def copy_of_game(replay, how):
+    """Another replay of the same game: "split" (a wait in two steps) or
+    "retime" (one step's time changed in its lowest bit)."""
+    source = os.path.join(_scratch.name, "source.cwr")
+    path = os.path.join(_scratch.name, "copy.cwr")
+    with open(source, "wb") as f:
+        f.write(replay)
+    subprocess.run([BOT, "copy", how, source, path], check=True, stdout=subprocess.DEVNULL,
+                   timeout=deadline(60))
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def endless_game(steps):
-    """A replay of `steps` steps in which nothing happens."""
+    """A replay of `steps` steps of a game that never ends."""
     path = os.path.join(_scratch.name, "steps-%d.cwr" % steps)
     subprocess.run([BOT, "steps", str(steps), path], check=True, stdout=subprocess.DEVNULL,
                    timeout=deadline(60))
