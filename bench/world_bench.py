@@ -11,7 +11,7 @@ memory during the case; the ceiling: the same games proved by
     python3 bench/world_bench.py BUILD_DIR [GAMES_PER_CASE [full|normal]]
         [--entries N] [--idle N] [--case-seconds S] [--quick]
 
---quick is a short check that the benchmark works: 24 games a case and a
+--quick is a short check that the benchmark works: 64 games a case and a
 full table of 20,000 entries. Every wait is bounded: a case that cannot
 finish within --case-seconds (300) is reported as failed, and why.
 
@@ -39,7 +39,7 @@ GOAL_IDLE_PEAK_MIB = 64.0
 GOAL_IDLE = 1000
 
 Bench = collections.namedtuple("Bench", "server bot game load scratch per_case sync entries "
-                                        "idle case_seconds")
+                                        "idle case_seconds quick")
 Result = collections.namedtuple("Result", "title clients rate p50 p99 peak_kib failure")
 
 
@@ -53,9 +53,9 @@ def read_options():
     parser.add_argument("--case-seconds", type=float, default=300.0,
                         help="the longest one case's load may take (300)")
     parser.add_argument("--quick", action="store_true",
-                        help="24 games a case and 20,000 entries: a check that it works")
+                        help="64 games a case and 20,000 entries: a check that it works")
     args = parser.parse_args()
-    per_case = args.games or (24 if args.quick else 640)
+    per_case = args.games or (64 if args.quick else 640)
     entries = args.entries or (20000 if args.quick else 1000000)
     if per_case < 1 or entries < 2 or args.idle < 0:
         parser.error("games a case, entries and idle connections must be positive")
@@ -64,7 +64,7 @@ def read_options():
                  os.path.join(build, "tests", "world_bot"), os.path.join(build, "cubewell"),
                  os.path.join(build, "bench", "world_load"),
                  os.path.join(build, "bench", "world-bench-scratch"), per_case, args.sync,
-                 entries, args.idle, args.case_seconds)
+                 entries, args.idle, args.case_seconds, args.quick)
 
 
 class Server:
@@ -291,7 +291,8 @@ def print_goals(bench, results, drop_ceiling, paced_ceiling):
             print(head + "FAIL (%s)" % (case.failure or "no ceiling measured"))
         else:
             print(head + "%.2fx %s" % (case.rate / top, verdict(case.rate / top >= wanted)))
-    over = ["%s: %s" % (r.title, "%.1f ms" % r.p99 if r.p99 is not None else r.failure)
+    over = ["%s, %d clients: %s" % (r.title, r.clients,
+                                    "%.1f ms" % r.p99 if r.p99 is not None else r.failure)
             for r in results if r.p99 is None or r.p99 > GOAL_P99_MS]
     print("  p99 <= %.0f ms in every case: %s" % (
         GOAL_P99_MS, "pass" if not over else "FAIL (%s)" % "; ".join(over)))
@@ -304,7 +305,10 @@ def print_goals(bench, results, drop_ceiling, paced_ceiling):
         print(head + "FAIL (%s)" % (idle.failure or "no peak read"))
     else:
         peak = idle.peak_kib / 1024
-        print(head + "%.1f MiB %s" % (peak, verdict(peak <= GOAL_IDLE_PEAK_MIB)))
+        # Held while the clients ran, whether or not their load finished.
+        print(head + "%.1f MiB %s%s" % (peak, verdict(peak <= GOAL_IDLE_PEAK_MIB),
+                                         " (the clients' load: %s)" % idle.failure
+                                         if idle.failure else ""))
 
 
 def main():
@@ -333,6 +337,9 @@ def main():
         drop_ceiling = ceiling(bench, "--verify ceiling", all_games)
         paced_ceiling = ceiling(bench, "paced --verify ceiling", paced)
         print_goals(bench, results, drop_ceiling, paced_ceiling)
+        if bench.quick:
+            print("(a quick run: too few games and too small a table for these figures to "
+                  "measure the server; it checks that the benchmark works)")
 
 
 if __name__ == "__main__":
