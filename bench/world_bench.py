@@ -223,6 +223,9 @@ def idle_case(bench, server, games, notes):
         still = idle.still_open()
     notes.append("idle connections: %d of %d opened, %d still open when the clients ended"
                  % (opened, bench.idle, still))
+    if result.peak_kib is not None:
+        notes.append("server peak memory beside %d idle connections (VmHWM): %.1f MiB"
+                     % (bench.idle, result.peak_kib / 1024))
     if idle.failures:
         notes.append("idle connections not opened: %d (first: %s)"
                      % (len(idle.failures), idle.failures[0]))
