@@ -2,7 +2,10 @@
 // connection, send the given replay files to a server on loopback. Written in
 // C++ on plain sockets so that the clients, which share the two cores with
 // the server, cost little next to it. Prints one line:
-//   stored PER_SECOND p50 MS p99 MS refused COUNT
+//   stored PER_SECOND p50 MS p99 MS refused COUNT unanswered COUNT
+// where refused counts every submission not stored, and unanswered those of
+// them that had no answer at all (the connection failed, was closed or
+// stayed silent for 30 seconds).
 //
 //     world_load PORT CLIENTS FILE...
 #include <arpa/inet.h>
@@ -37,6 +40,7 @@ struct Load {
     std::mutex lock;
     std::vector<double> latencies;  // milliseconds
     std::atomic<int> refused{0};
+    std::atomic<int> unanswered{0};
 };
 
 // One kept-alive connection to the server, speaking just enough HTTP/1.1 for
@@ -125,6 +129,7 @@ void sendShare(Load& load, int port, size_t first, size_t step) {
         const int status = connection.post(load.bodies[i]);
         mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         if (status != 201) ++load.refused;
+        if (status == 0) ++load.unanswered;
     }
     std::lock_guard<std::mutex> hold(load.lock);
     load.latencies.insert(load.latencies.end(), mine.begin(), mine.end());
@@ -154,8 +159,9 @@ int main(int argc, char** argv) {
     for (auto& t : threads) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     std::sort(load.latencies.begin(), load.latencies.end());
-    printf("stored %.1f p50 %.2f p99 %.2f refused %d\n",
+    printf("stored %.1f p50 %.2f p99 %.2f refused %d unanswered %d\n",
            (static_cast<double>(load.bodies.size()) - load.refused) / seconds,
-           percentile(load.latencies, 0.5), percentile(load.latencies, 0.99), load.refused.load());
+           percentile(load.latencies, 0.5), percentile(load.latencies, 0.99), load.refused.load(),
+           load.unanswered.load());
     return load.refused == 0 ? 0 : 1;
 }

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 sh scripts/install_packages.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBEWELL_TESTS=ON
 # "server": the world server's case instead (bench/world_bench.py; extra
-# arguments: games a case, full|normal).
+# arguments: games a case, full|normal, --quick; see its --help).
 if [ "${1:-}" = server ]; then
     shift
     cmake --build build -j2 --target cubewell-server world_bot cubewell world_load
