@@ -595,6 +595,46 @@ TEST_F(WorldLinkTest, HugeOrEndlessDownloadsAreRefused) {
     }
 }
 
+// A player who asks for another setup's table while the last one hangs: the
+// hanging request is given up at once, not left to pile up beside the new
+// one, and the table shown is the one asked for last.
+TEST_F(WorldLinkTest, TableAskedForAgainGivesUpTheOneItReplaces) {
+    timing.fetchTimeoutMs = 600000;
+    const std::string table =
+        R"({"table": "setup", "pit": {"width": 5, "height": 4, "depth": 11, "level": 3, "set": "flat"},)"
+        R"( "entries": [{"place": 1, "name": "Ann", "score": 7, "replay": ")" + std::string(64, 'a') + R"("}]})";
+    Hearing hearing;
+    MisbehavingListener listener([&](int fd, const std::atomic<bool>& stop) {
+        const std::string line = readRequest(fd, stop);
+        if (line.empty()) return;
+        hearing.add(line);
+        if (line.find("width=4&") == std::string::npos) {
+            const std::string reply = httpAnswer(200, table);
+            send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            return;
+        }
+        char buffer[4096];
+        while (!stop && recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!stop) hearing.add("gone " + line);
+    });
+    setServer(listener.url());
+    WorldLink link;
+    startLink(link);
+    link.fetchTable(WorldTableKind::Setup, DefaultTable);
+    Heard first;
+    ASSERT_TRUE(waitFor([&] { return hearing.first("GET /v1/scores?", first); }, 30));
+    link.fetchTable(WorldTableKind::Setup, WorldSetup{5, 4, 11, 3, 1});
+    EXPECT_TRUE(waitFor([&] { return hearing.count("gone GET /v1/scores?") == 1; }, 10))
+        << "the replaced request still hangs";
+    ASSERT_TRUE(waitFor([&] { return link.tableState(WorldTableKind::Setup) != WorldState::Loading; }, 30));
+    ASSERT_EQ(link.tableState(WorldTableKind::Setup), WorldState::Ready) << logText();
+    ASSERT_EQ(link.table(WorldTableKind::Setup).entries.size(), 1u);
+    EXPECT_EQ(link.table(WorldTableKind::Setup).pit.width, 5);
+    EXPECT_EQ(hearing.count("GET /v1/scores?"), 2u);
+}
+
 // While the server asks to be tried later, fails on its side, or cannot be
 // reached, each wait before the next try of the same game is twice the last,
 // up to the longest. A busy machine stretches a wait, never shortens it.
