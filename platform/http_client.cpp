@@ -147,48 +147,55 @@ void HttpClient::drop(HttpRequestId id) {
 }
 
 std::vector<HttpEnded> HttpClient::run(long waitMs) {
-    CURLM* multi = static_cast<CURLM*>(multi_);
     std::vector<HttpEnded> ended;
-    const auto endAll = [&](const HttpResult& result) {
-        for (const auto& [id, transfer] : transfers_) ended.push_back({id, result});
-        for (const HttpEnded& end : ended) drop(end.id);
-    };
-    const auto collect = [&] {
-        for (const auto& [id, transfer] : transfers_) {
-            if (transfer->easy == nullptr) {
-                HttpEnded end{id, {}};
-                end.result.error = "libcurl could not start a request";
-                ended.push_back(end);
-            }
-        }
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            HttpResult failed;
-            failed.error = "libcurl could not go on with the requests";
-            ended.clear();
-            endAll(failed);
-            return;
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            char* owner = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
-            for (const auto& [id, transfer] : transfers_) {
-                if (transfer.get() == reinterpret_cast<Transfer*>(owner)) {
-                    ended.push_back({id, resultOf(message->data.result, *transfer)});
-                }
-            }
-        }
-        for (const HttpEnded& end : ended) drop(end.id);
-    };
-    if (!cancelled_.load()) collect();
+    if (!cancelled_.load()) collect(ended);
     if (ended.empty() && !cancelled_.load()) {
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp(waitMs, 0L, LongestWaitMs)), nullptr);
-        if (!cancelled_.load()) collect();
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0,
+                        static_cast<int>(std::clamp(waitMs, 0L, LongestWaitMs)), nullptr);
+        if (!cancelled_.load()) collect(ended);
     }
-    if (cancelled_.load()) endAll(cancelledResult());
+    if (cancelled_.load()) endAll(cancelledResult(), ended);
     return ended;
+}
+
+void HttpClient::collect(std::vector<HttpEnded>& ended) {
+    for (const auto& [id, transfer] : transfers_) {
+        if (transfer->easy == nullptr) {
+            HttpEnded end{id, {}};
+            end.result.error = "libcurl could not start a request";
+            ended.push_back(end);
+        }
+    }
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        HttpResult failed;
+        failed.error = "libcurl could not go on with the requests";
+        ended.clear();
+        endAll(failed, ended);
+        return;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        char* owner = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+        for (const auto& [id, transfer] : transfers_) {
+            if (transfer.get() == reinterpret_cast<Transfer*>(owner)) {
+                ended.push_back({id, resultOf(message->data.result, *transfer)});
+            }
+        }
+    }
+    for (const HttpEnded& end : ended) drop(end.id);
+}
+
+void HttpClient::endAll(const HttpResult& result, std::vector<HttpEnded>& ended) {
+    std::vector<HttpRequestId> ids;
+    for (const auto& [id, transfer] : transfers_) ids.push_back(id);
+    for (HttpRequestId id : ids) {
+        ended.push_back({id, result});
+        drop(id);
+    }
 }
 
 std::string urlEncode(const std::string& text) {

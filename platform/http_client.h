@@ -78,6 +78,9 @@ public:
     struct Transfer;  // one request's handle and buffers
 
 private:
+    void collect(std::vector<HttpEnded>& ended);  // adds what ended, and lets it go
+    void endAll(const HttpResult& result, std::vector<HttpEnded>& ended);
+
     void* multi_ = nullptr;  // the CURLM, whose wakeup reaches a wait at once
     std::atomic<bool> cancelled_{false};
     HttpRequestId lastId_ = 0;

@@ -136,6 +136,7 @@ struct WorldLink::Shared {
     bool sendDue();
     void beginEntry(const std::string& file);
     void finishEntry(const HttpResult& result);
+    void entryStored(const WorldAccepted& accepted);
     void endRound();
     void gotAnswerFromServer();
 };
@@ -380,23 +381,7 @@ void WorldLink::Shared::finishEntry(const HttpResult& result) {
     const std::string& name = round.name;
     const SubmissionAnswer& answer = step.answer;
     switch (step.fate) {
-    case EntryFate::Stored: {
-        // The mark first: a kill between the two sends the entry again, and
-        // the server's duplicate answer makes that harmless.
-        std::string marks;
-        {
-            std::lock_guard<std::mutex> hold(mutex);
-            sent.insert(answer.accepted.replay);
-            marks = sent.fileText();
-            ++stored;
-        }
-        const bool kept = writeFileAtomically(sentPath, marks) == AtomicWriteDone;
-        outbox.remove(round.file);
-        say("%s's game of %lld stored, place %d in the %s table%s", name.c_str(),
-            static_cast<long long>(answer.accepted.score), answer.accepted.place,
-            answer.accepted.daily ? "day's" : "setup's", kept ? "" : " (the mark could not be saved)");
-        break;
-    }
+    case EntryFate::Stored: entryStored(answer.accepted); break;
     case EntryFate::RefusedForGood:
         outbox.remove(round.file);
         say("%s's game refused for good (%d %s): %s", name.c_str(), answer.refusal.status,
@@ -413,6 +398,23 @@ void WorldLink::Shared::finishEntry(const HttpResult& result) {
         }
         break;
     }
+}
+
+void WorldLink::Shared::entryStored(const WorldAccepted& accepted) {
+    // The mark first: a kill between the two sends the entry again, and
+    // the server's duplicate answer makes that harmless.
+    std::string marks;
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        sent.insert(accepted.replay);
+        marks = sent.fileText();
+        ++stored;
+    }
+    const bool kept = writeFileAtomically(sentPath, marks) == AtomicWriteDone;
+    outbox.remove(round.file);
+    say("%s's game of %lld stored, place %d in the %s table%s", round.name.c_str(),
+        static_cast<long long>(accepted.score), accepted.place, accepted.daily ? "day's" : "setup's",
+        kept ? "" : " (the mark could not be saved)");
 }
 
 void WorldLink::Shared::endRound() {
