@@ -26,14 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "world_link/world_link.h"
-#include "world_link/world_replay_proof.h"
 #include "files/outbox.h"
 #include "game/replay_format.h"
 #include "platform/log.h"
 #include "support/drop_bot.h"
 #include "unit/scratch_dir.h"
 #include "world/world_server_process.h"
+#include "world_link/world_link.h"
+#include "world_link/world_replay_proof.h"
 
 namespace {
 
