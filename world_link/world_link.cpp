@@ -125,6 +125,7 @@ struct WorldLink::Shared {
 
     void run();
     bool takeAsked();
+    void newEntry(const std::string& file);
     void beginFetch(const WorldRequest& request);
     std::string tableUrl(const TableFetch& fetch) const;
     void finished(const HttpEnded& ended);
@@ -183,15 +184,19 @@ bool WorldLink::Shared::takeAsked() {
         asked.swap(queue);
     }
     for (const WorldRequest& request : asked) {
-        if (std::holds_alternative<OutboxSend>(request)) {
-            std::lock_guard<std::mutex> hold(mutex);
-            schedule.now = true;
-            schedule.lastWaitMs = 0;
-        } else {
-            beginFetch(request);
-        }
+        if (const OutboxSend* send = std::get_if<OutboxSend>(&request)) newEntry(send->file);
+        else beginFetch(request);
     }
     return true;
+}
+
+// A new game is sent at once, and the waits start again from the first;
+// unless the round under way, or the last one, has tried it already.
+void WorldLink::Shared::newEntry(const std::string& file) {
+    if (std::find(round.files.begin(), round.files.end(), file) != round.files.end()) return;
+    std::lock_guard<std::mutex> hold(mutex);
+    schedule.now = true;
+    schedule.lastWaitMs = 0;
 }
 
 void WorldLink::Shared::beginFetch(const WorldRequest& request) {
@@ -534,7 +539,7 @@ void WorldLink::submit(const std::string& name, const std::vector<uint8_t>& repl
         std::lock_guard<std::mutex> hold(s.mutex);
         ++s.waiting;
     }
-    if (s.client) s.ask(OutboxSend{});
+    if (s.client) s.ask(OutboxSend{file});
 }
 
 void WorldLink::fetchTable(WorldTableKind kind, const WorldSetup& setup) {

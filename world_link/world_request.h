@@ -19,7 +19,7 @@ struct ReplayFetch {
     std::string id;
     uint64_t asked = 0;
 };
-struct OutboxSend {};  // a game went into the outbox: send it now
+struct OutboxSend { std::string file; };  // this game went into the outbox: send it now
 
 using WorldRequest = std::variant<DailyFetch, TableFetch, ReplayFetch, OutboxSend>;
 
