@@ -11,9 +11,9 @@ The layers that open no window (files/, server/, world_link/) stand on
 platform/'s window-free part alone (world_link/ on its network too): the
 sources platform/CMakeLists.txt lists in PLATFORM_BASE_SOURCES, built as
 cw_platform_base. They may include only those sources' headers, no SDL, GL
-or X11 header themselves, and link cw_platform_base rather than cw_platform; and each source of that list, with
-its header, must itself include no SDL, GL or X11 header and no other
-platform header.
+or X11 header themselves, and link cw_platform_base rather than
+cw_platform; and each source of that list, with its header, must itself
+include no SDL, GL or X11 header and no other platform header.
 
 The network (HTTP through libcurl, for the world table) is platform/'s
 third part: the sources listed in PLATFORM_NET_SOURCES, built as
