@@ -11,7 +11,7 @@
 #include "app/main_loop.h"
 #include "app/program_host.h"
 #include "app/replay_options.h"
-#include "app/world_link.h"
+#include "world_link/world_link.h"
 #include "app/world_play.h"
 #include "files/resolution_file.h"
 #include "platform/data_path.h"

@@ -1,7 +1,7 @@
 // The program-wide instances, defined together so a reader finds them here.
 #include "app/globals.h"
 
-#include "app/world_link.h"
+#include "world_link/world_link.h"
 
 #include "files/high_score_replays.h"
 #include "files/high_scores.h"

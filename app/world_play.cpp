@@ -11,8 +11,8 @@
 
 #include "app/globals.h"
 #include "app/program_host.h"
-#include "app/world_link.h"
-#include "app/world_replay_proof.h"
+#include "world_link/world_link.h"
+#include "world_link/world_replay_proof.h"
 #include "files/high_score_replays.h"
 #include "files/high_scores.h"
 #include "files/world_replies.h"

@@ -1,24 +1,31 @@
-// The requests of the world table, made through libcurl's multi interface:
-// its wait can be woken from another thread, so a cancel ends a request that
-// hangs in a connect or in a server that never answers at once, not at the
-// next time-out.
+// The requests of the world table, made side by side through libcurl's
+// multi interface: one thread moves them all on, and its wait can be woken
+// from another thread, so a cancel ends requests that hang in a connect or in
+// a server that never answers at once, not at their next time-out.
 #include "platform/http_client.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
-namespace {
-
-// How long one wait for the network lasts at most before the cancel flag
-// is looked at again (a cancel also wakes it at once).
-constexpr int WaitSliceMs = 100;
-
-struct Transfer {
+struct HttpClient::Transfer {
+    CURL* easy = nullptr;  // none: libcurl could not start it
+    curl_slist* headers = nullptr;
+    std::string upload;
     std::string body;
     size_t maxBytes = 0;
     bool tooLarge = false;
+    char errorText[CURL_ERROR_SIZE] = {};
 };
+
+namespace {
+
+using Transfer = HttpClient::Transfer;
+
+// The longest one wait for the network lasts; a wake() or cancel() ends it
+// sooner, and so do libcurl's own timers.
+constexpr long LongestWaitMs = 60000;
 
 size_t takeBytes(char* data, size_t size, size_t count, void* user) {
     Transfer& transfer = *static_cast<Transfer*>(user);
@@ -49,8 +56,7 @@ HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer) {
     }
 }
 
-void setOptions(CURL* easy, const std::string& url, const HttpLimits& limits, Transfer& transfer,
-                char* errorText) {
+void setOptions(CURL* easy, const std::string& url, const HttpLimits& limits, Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -61,7 +67,29 @@ void setOptions(CURL* easy, const std::string& url, const HttpLimits& limits, Tr
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Cubewell");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, takeBytes);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+}
+
+HttpResult resultOf(CURLcode code, Transfer& transfer) {
+    HttpResult result;
+    result.outcome = outcomeOf(code, transfer);
+    if (result.outcome == HttpOutcome::Answered) {
+        long status = 0;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        result.status = static_cast<int>(status);
+        result.body.swap(transfer.body);
+    } else {
+        result.error = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
+    }
+    return result;
+}
+
+HttpResult cancelledResult() {
+    HttpResult result;
+    result.outcome = HttpOutcome::Cancelled;
+    result.error = "cancelled";
+    return result;
 }
 
 }  // namespace
@@ -71,80 +99,103 @@ HttpClient::HttpClient() {
     multi_ = curl_multi_init();
 }
 
-HttpClient::~HttpClient() { curl_multi_cleanup(static_cast<CURLM*>(multi_)); }
+HttpClient::~HttpClient() {
+    while (!transfers_.empty()) drop(transfers_.begin()->first);
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
 
-void HttpClient::cancel() {
-    cancelled_.store(true);
+void HttpClient::wake() {
     if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-HttpResult HttpClient::get(const std::string& url, const HttpLimits& limits) {
-    return perform(url, nullptr, limits);
+void HttpClient::cancel() {
+    cancelled_.store(true);
+    wake();
 }
 
-HttpResult HttpClient::post(const std::string& url, const std::string& body,
-                            const HttpLimits& limits) {
-    return perform(url, &body, limits);
-}
-
-HttpResult HttpClient::perform(const std::string& url, const std::string* body,
-                               const HttpLimits& limits) {
-    HttpResult result;
-    CURLM* multi = static_cast<CURLM*>(multi_);
-    CURL* easy = multi == nullptr ? nullptr : curl_easy_init();
-    if (easy == nullptr) {
-        result.error = "libcurl could not start a request";
-        return result;
-    }
-    Transfer transfer;
-    transfer.maxBytes = limits.maxBodyBytes;
-    char errorText[CURL_ERROR_SIZE] = {};
-    setOptions(easy, url, limits, transfer, errorText);
-    curl_slist* headers = nullptr;
-    if (body != nullptr) {
+HttpRequestId HttpClient::begin(const HttpRequest& request) {
+    const HttpRequestId id = ++lastId_;
+    auto transfer = std::make_unique<Transfer>();
+    Transfer& t = *transfer;
+    transfers_[id] = std::move(transfer);
+    if (multi_ == nullptr || (t.easy = curl_easy_init()) == nullptr) return id;
+    t.maxBytes = request.limits.maxBodyBytes;
+    setOptions(t.easy, request.url, request.limits, t);
+    if (request.post) {
         // No "Expect: 100-continue": the body goes at once, not after a wait.
-        headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body->data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        t.upload = request.body;
+        t.headers = curl_slist_append(t.headers, "Content-Type: application/octet-stream");
+        t.headers = curl_slist_append(t.headers, "Expect:");
+        curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDS, t.upload.data());
+        curl_easy_setopt(t.easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.upload.size()));
     }
-    curl_multi_add_handle(multi, easy);
-    CURLcode code = CURLE_OK;
-    bool done = false;
-    while (!done && !cancelled_.load()) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            code = CURLE_FAILED_INIT;
-            break;
+    curl_multi_add_handle(static_cast<CURLM*>(multi_), t.easy);
+    return id;
+}
+
+void HttpClient::drop(HttpRequestId id) {
+    const auto found = transfers_.find(id);
+    if (found == transfers_.end()) return;
+    Transfer& t = *found->second;
+    if (t.easy != nullptr) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+        curl_easy_cleanup(t.easy);
+    }
+    curl_slist_free_all(t.headers);
+    transfers_.erase(found);
+}
+
+std::vector<HttpEnded> HttpClient::run(long waitMs) {
+    std::vector<HttpEnded> ended;
+    if (!cancelled_.load()) collect(ended);
+    if (ended.empty() && !cancelled_.load()) {
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0,
+                        static_cast<int>(std::clamp(waitMs, 0L, LongestWaitMs)), nullptr);
+        if (!cancelled_.load()) collect(ended);
+    }
+    if (cancelled_.load()) endAll(cancelledResult(), ended);
+    return ended;
+}
+
+void HttpClient::collect(std::vector<HttpEnded>& ended) {
+    for (const auto& [id, transfer] : transfers_) {
+        if (transfer->easy == nullptr) {
+            HttpEnded end{id, {}};
+            end.result.error = "libcurl could not start a request";
+            ended.push_back(end);
         }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-                code = message->data.result;
-                done = true;
+    }
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        HttpResult failed;
+        failed.error = "libcurl could not go on with the requests";
+        ended.clear();
+        endAll(failed, ended);
+        return;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        char* owner = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+        for (const auto& [id, transfer] : transfers_) {
+            if (transfer.get() == reinterpret_cast<Transfer*>(owner)) {
+                ended.push_back({id, resultOf(message->data.result, *transfer)});
             }
         }
-        if (!done) curl_multi_poll(multi, nullptr, 0, WaitSliceMs, nullptr);
     }
-    if (!done) {
-        result.outcome = HttpOutcome::Cancelled;
-        result.error = "cancelled";
-    } else {
-        result.outcome = outcomeOf(code, transfer);
-        if (result.outcome == HttpOutcome::Answered) {
-            long status = 0;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-            result.status = static_cast<int>(status);
-            result.body.swap(transfer.body);
-        } else {
-            result.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-        }
+    for (const HttpEnded& end : ended) drop(end.id);
+}
+
+void HttpClient::endAll(const HttpResult& result, std::vector<HttpEnded>& ended) {
+    std::vector<HttpRequestId> ids;
+    for (const auto& [id, transfer] : transfers_) ids.push_back(id);
+    for (HttpRequestId id : ids) {
+        ended.push_back({id, result});
+        drop(id);
     }
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
-    return result;
 }
 
 std::string urlEncode(const std::string& text) {

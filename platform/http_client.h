@@ -1,8 +1,8 @@
-// HTTP and HTTPS requests with libcurl, for the world table: one request at
-// a time, each bounded in time and in the size of its answer, and one that
-// another thread can cancel at once. It opens no window, but it is kept out
-// of cw_platform_base (which the server links) in a library of its own,
-// cw_platform_net, that only the game links.
+// HTTP and HTTPS requests with libcurl, for the world table: several at once,
+// each bounded in time and in the size of its answer, all moved on by one
+// thread's run() and woken or cancelled at once from any other. It opens no
+// window, but it is kept out of cw_platform_base (which the server links) in
+// a library of its own, cw_platform_net, that only the world link links.
 //
 // Proxies come from the usual variables (http_proxy, https_proxy, no_proxy),
 // as libcurl reads them. Redirects are not followed, and no compressed
@@ -10,7 +10,11 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct HttpLimits {
     long connectTimeoutMs = 5000;   // reaching the server, TLS included
@@ -34,6 +38,21 @@ struct HttpResult {
     std::string error;  // one line for the log when not Answered
 };
 
+// A request as begun: a GET, or a POST of body when post is set.
+struct HttpRequest {
+    std::string url;
+    bool post = false;
+    std::string body;
+    HttpLimits limits;
+};
+
+using HttpRequestId = uint64_t;  // never 0
+
+struct HttpEnded {
+    HttpRequestId id = 0;
+    HttpResult result;
+};
+
 class HttpClient {
 public:
     HttpClient();
@@ -41,19 +60,31 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    HttpResult get(const std::string& url, const HttpLimits& limits);
-    HttpResult post(const std::string& url, const std::string& body, const HttpLimits& limits);
+    // The thread that calls run() alone calls these three.
+    HttpRequestId begin(const HttpRequest& request);
+    // Gives a request up without an answer; nothing of it is reported.
+    void drop(HttpRequestId id);
+    // Moves every request on, waiting at most waitMs for the network, a
+    // wake() or a cancel(); returns those that ended, each once.
+    std::vector<HttpEnded> run(long waitMs);
 
-    // From any thread: the request in flight ends within a moment with
-    // Cancelled, and so does every later one.
+    // From any thread: the wait in run() ends at once.
+    void wake();
+    // From any thread: every request ends within a moment with Cancelled,
+    // and so does every later one.
     void cancel();
     bool cancelled() const { return cancelled_.load(); }
 
+    struct Transfer;  // one request's handle and buffers
+
 private:
-    HttpResult perform(const std::string& url, const std::string* body, const HttpLimits& limits);
+    void collect(std::vector<HttpEnded>& ended);  // adds what ended, and lets it go
+    void endAll(const HttpResult& result, std::vector<HttpEnded>& ended);
 
     void* multi_ = nullptr;  // the CURLM, whose wakeup reaches a wait at once
     std::atomic<bool> cancelled_{false};
+    HttpRequestId lastId_ = 0;
+    std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
 };
 
 // The text as a URL's query value: letters, digits and -._~ kept, every

@@ -7,20 +7,23 @@ GLU or X11 header, or when a folder's library links a library its layer may
 not use. The tests' support code (tests/support, library cw_test_support) is
 no layer of the program: no program folder may include or link it.
 
-The layers that open no window (files/, server/) stand on platform/'s
-window-free part alone: the sources platform/CMakeLists.txt lists in
-PLATFORM_BASE_SOURCES, built as cw_platform_base. They may include only those
-sources' headers, no SDL, GL or X11 header themselves, and link
-cw_platform_base rather than cw_platform; and each source of that list, with
-its header, must itself include no SDL, GL or X11 header and no other
-platform header.
+The layers that open no window (files/, server/, world_link/) stand on
+platform/'s window-free part alone (world_link/ on its network too): the
+sources platform/CMakeLists.txt lists in PLATFORM_BASE_SOURCES, built as
+cw_platform_base. They may include only those sources' headers, no SDL, GL
+or X11 header themselves, and link cw_platform_base rather than
+cw_platform; and each source of that list, with its header, must itself
+include no SDL, GL or X11 header and no other platform header.
 
 The network (HTTP through libcurl, for the world table) is platform/'s
 third part: the sources listed in PLATFORM_NET_SOURCES, built as
 cw_platform_net. It opens no window either, and is kept out of
 cw_platform_base so that the server does not link libcurl: its sources
 include no SDL, GL or X11 header and no platform header outside the base
-and the network, and only app/ includes its headers or links it.
+and the network. Only world_link/, the game's window-free link to the world
+table, includes its headers or links it, and nothing but those sources
+includes libcurl's headers or links libcurl: the screens, the drawing and
+the top reach the world table only through world_link/.
 
 Usage: check_layers.py [project root]
 """
@@ -30,19 +33,21 @@ import sys
 
 # Each folder with the folders it may use. game/ and platform/ are the floor
 # and know nothing of each other; files/ reads and writes the data files on
-# them; server/ serves the game without a window; app/ is the top and knows
+# them; server/ serves the game without a window; world_link/ talks to the
+# world table's server without a window; app/ is the top and knows
 # everything.
 LAYERS = {
     "game": set(),
     "platform": set(),
     "files": {"game", "platform"},
     "server": {"files", "game", "platform"},
+    "world_link": {"files", "game", "platform"},
     "render": {"files", "game", "platform"},
     "screens": {"render", "files", "game", "platform"},
-    "app": {"screens", "render", "files", "game", "platform"},
+    "app": {"screens", "render", "world_link", "files", "game", "platform"},
 }
 # The layers that open no window: of platform/ only its window-free part.
-WINDOW_FREE = {"game", "files", "server"}
+WINDOW_FREE = {"game", "files", "server", "world_link"}
 LIBRARY_OF = {folder: "cw_" + folder for folder in LAYERS}
 FOLDER_OF = {library: folder for folder, library in LIBRARY_OF.items()}
 PLATFORM_BASE_LIBRARY = "cw_platform_base"
@@ -50,7 +55,8 @@ FOLDER_OF[PLATFORM_BASE_LIBRARY] = "platform"
 PLATFORM_NET_LIBRARY = "cw_platform_net"
 FOLDER_OF[PLATFORM_NET_LIBRARY] = "platform"
 # The one layer that reaches the network.
-NETWORK_USERS = {"app"}
+NETWORK_USERS = {"world_link"}
+NETWORK_RULE = "only world_link/ reaches the network"
 # Reached from the tests and the benchmark as "support/...".
 TEST_SUPPORT = "support"
 FOLDER_OF["cw_test_support"] = TEST_SUPPORT
@@ -59,6 +65,8 @@ PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/([^"]*)"')
 WINDOW_INCLUDE = re.compile(
     r'^\s*#\s*include\s*[<"](SDL[^">]*|GL/[^">]*|OpenGL/[^">]*|X11/[^">]*)[">]')
 WINDOW_LIBRARY = re.compile(r"SDL|OpenGL|GL\b|GLU|X11")
+CURL_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]curl/')
+CURL_LIBRARY = re.compile(r"curl", re.I)
 LINK = re.compile(r"target_link_libraries\s*\(\s*(\S+)([^)]*)\)", re.S)
 BASE_SOURCES = re.compile(r"set\s*\(\s*PLATFORM_BASE_SOURCES([^)]*)\)", re.S)
 NET_SOURCES = re.compile(r"set\s*\(\s*PLATFORM_NET_SOURCES([^)]*)\)", re.S)
@@ -128,7 +136,11 @@ def line_problems(folder, shown, number, line, base, net=frozenset()):
     problems = []
     if used == "platform" and folder not in NETWORK_USERS | {"platform"} and \
             os.path.splitext(match.group(2))[0] in net:
-        problems.append(f"{shown}:{number}: only app/ reaches the network: {line.strip()}")
+        problems.append(f"{shown}:{number}: {NETWORK_RULE}: {line.strip()}")
+    stem = os.path.splitext(os.path.basename(shown))[0]
+    if CURL_INCLUDE.match(line) and not (folder == "platform" and stem in net):
+        problems.append(f"{shown}:{number}: libcurl is reached only through platform's network "
+                        f"(PLATFORM_NET_SOURCES), and {NETWORK_RULE}: {line.strip()}")
     if used == TEST_SUPPORT:
         problems.append(f"{shown}:{number}: test support is for the tests and "
                         f"the benchmark only: {line.strip()}")
@@ -141,10 +153,14 @@ def line_problems(folder, shown, number, line, base, net=frozenset()):
     elif folder in WINDOW_FREE and WINDOW_INCLUDE.match(line):
         problems.append(f"{shown}:{number}: {folder}/ opens no window and includes no "
                         f"SDL, GL or X11: {line.strip()}")
+    reachable = base | net if folder in NETWORK_USERS else base
     if folder in WINDOW_FREE and used == "platform" and \
-            used in LAYERS[folder] and os.path.splitext(match.group(2))[0] not in base:
+            used in LAYERS[folder] and os.path.splitext(match.group(2))[0] not in reachable:
+        part = "window-free part (cw_platform_base)"
+        if folder in NETWORK_USERS:
+            part += " and network (cw_platform_net)"
         problems.append(f"{shown}:{number}: {folder}/ opens no window and may include only "
-                        f"platform's window-free part (cw_platform_base): {line.strip()}")
+                        f"platform's {part}: {line.strip()}")
     return problems
 
 
@@ -185,7 +201,11 @@ def link_problems(root, folder):
             used = FOLDER_OF.get(library)
             if library == PLATFORM_NET_LIBRARY and folder not in NETWORK_USERS:
                 problems.append(f"{folder}/CMakeLists.txt: {target} may not link {library}: "
-                                f"only app/ reaches the network")
+                                f"{NETWORK_RULE}")
+            elif CURL_LIBRARY.search(library):
+                problems.append(f"{folder}/CMakeLists.txt: {target} may not link {library}: "
+                                f"libcurl is linked by {PLATFORM_NET_LIBRARY} alone, and "
+                                f"{NETWORK_RULE}")
             elif used == TEST_SUPPORT:
                 problems.append(f"{folder}/CMakeLists.txt: {target} may not link the tests' "
                                 f"{library}")

@@ -3,9 +3,10 @@
 // the player's, kept while the server is down and sent when it is back (in
 // the same run and at the next start), polls that never wait, a stop() that
 // returns within a moment, and downloads that cannot grow without bound;
-// waits between tries that double, requests that give up in their time, the
-// outbox sent as soon as a fetch finds the server back, and a replay watched
-// only when it proves its table's score.
+// waits between tries that double, requests that give up in their own time
+// (a fetch never waits behind a send), the outbox sent as soon as a fetch
+// finds the server back, and a replay watched only when it proves its
+// table's score.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
@@ -25,14 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "app/world_link.h"
-#include "app/world_replay_proof.h"
 #include "files/outbox.h"
 #include "game/replay_format.h"
 #include "platform/log.h"
 #include "support/drop_bot.h"
 #include "unit/scratch_dir.h"
 #include "world/world_server_process.h"
+#include "world_link/world_link.h"
+#include "world_link/world_replay_proof.h"
 
 namespace {
 
@@ -594,6 +595,46 @@ TEST_F(WorldLinkTest, HugeOrEndlessDownloadsAreRefused) {
     }
 }
 
+// A player who asks for another setup's table while the last one hangs: the
+// hanging request is given up at once, not left to pile up beside the new
+// one, and the table shown is the one asked for last.
+TEST_F(WorldLinkTest, TableAskedForAgainGivesUpTheOneItReplaces) {
+    timing.fetchTimeoutMs = 600000;
+    const std::string table =
+        R"({"table": "setup", "pit": {"width": 5, "height": 4, "depth": 11, "level": 3, "set": "flat"},)"
+        R"( "entries": [{"place": 1, "name": "Ann", "score": 7, "replay": ")" + std::string(64, 'a') + R"("}]})";
+    Hearing hearing;
+    MisbehavingListener listener([&](int fd, const std::atomic<bool>& stop) {
+        const std::string line = readRequest(fd, stop);
+        if (line.empty()) return;
+        hearing.add(line);
+        if (line.find("width=4&") == std::string::npos) {
+            const std::string reply = httpAnswer(200, table);
+            send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            return;
+        }
+        char buffer[4096];
+        while (!stop && recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!stop) hearing.add("gone " + line);
+    });
+    setServer(listener.url());
+    WorldLink link;
+    startLink(link);
+    link.fetchTable(WorldTableKind::Setup, DefaultTable);
+    Heard first;
+    ASSERT_TRUE(waitFor([&] { return hearing.first("GET /v1/scores?", first); }, 30));
+    link.fetchTable(WorldTableKind::Setup, WorldSetup{5, 4, 11, 3, 1});
+    EXPECT_TRUE(waitFor([&] { return hearing.count("gone GET /v1/scores?") == 1; }, 10))
+        << "the replaced request still hangs";
+    ASSERT_TRUE(waitFor([&] { return link.tableState(WorldTableKind::Setup) != WorldState::Loading; }, 30));
+    ASSERT_EQ(link.tableState(WorldTableKind::Setup), WorldState::Ready) << logText();
+    ASSERT_EQ(link.table(WorldTableKind::Setup).entries.size(), 1u);
+    EXPECT_EQ(link.table(WorldTableKind::Setup).pit.width, 5);
+    EXPECT_EQ(hearing.count("GET /v1/scores?"), 2u);
+}
+
 // While the server asks to be tried later, fails on its side, or cannot be
 // reached, each wait before the next try of the same game is twice the last,
 // up to the longest. A busy machine stretches a wait, never shortens it.
@@ -656,8 +697,9 @@ TEST_F(WorldLinkTest, TriesAgainAfterWaitsThatDoubleUpToTheLongest) {
 }
 
 // With the limits the player has, against a server that takes requests and
-// never answers: a send gives up after 30 seconds and a fetch after 15; the
-// day is then Offline, and the game waits in the outbox for its next try.
+// never answers: a fetch gives up after 15 seconds and a send after 30. The
+// day asked for while a send hangs comes Offline in the fetch's own time,
+// not behind the send; the game waits in the outbox for its next try.
 TEST_F(WorldLinkTest, RequestsToAServerThatNeverAnswersGiveUpInTheirTime) {
     timing = WorldTiming{};
     Hearing hearing;
@@ -666,29 +708,33 @@ TEST_F(WorldLinkTest, RequestsToAServerThatNeverAnswersGiveUpInTheirTime) {
     WorldLink link;
     startLink(link);
     link.submit("Ann", botGame(DefaultSetup, 1));
-    Heard send, sendGone, fetch;
+    Heard send, sendGone;
     ASSERT_TRUE(waitFor([&] { return hearing.first("POST /v1/scores", send); }, 30));
-    // The player asks for the day while the send hangs: one request at a
-    // time, the fetch waits for the send to give up.
+    // The player asks for the day while the send hangs. (The listener serves
+    // one connection at a time: the fetch's waits, taken but never read.)
     const Clock::time_point asked = Clock::now();
     link.fetchDaily();
     ASSERT_TRUE(waitFor([&] { return link.dailyState() != WorldState::Loading; }, 90)) << logText();
     const Clock::time_point offline = Clock::now();
     EXPECT_EQ(link.dailyState(), WorldState::Offline);
-    ASSERT_TRUE(hearing.first("gone POST /v1/scores", sendGone));
-    ASSERT_TRUE(hearing.first("GET /v1/daily", fetch));
+    const bool sendGaveUpFirst = hearing.first("gone POST /v1/scores", sendGone);
     const long margin = stretched(1500).count();
-    const long sending = msBetween(send.at, sendGone.at), fetching = msBetween(fetch.at, offline);
+    const long waited = msBetween(asked, offline);
+    EXPECT_FALSE(sendGaveUpFirst) << "the day waited for the send";
+    EXPECT_GE(waited, 15000 - 50);
+    EXPECT_LE(waited, 15000 + margin);
+    // Meanwhile the send goes on, and gives up in its own time.
+    ASSERT_TRUE(waitFor([&] { return hearing.first("gone POST /v1/scores", sendGone); }, 60)) << logText();
+    const long sending = msBetween(send.at, sendGone.at);
     EXPECT_GE(sending, 30000 - 50);
     EXPECT_LE(sending, 30000 + margin);
-    EXPECT_GE(fetching, 15000 - 50);
-    EXPECT_LE(fetching, 15000 + margin);
     // Not acknowledged, not lost: the game waits, and is tried again.
     EXPECT_EQ(Outbox("data/outbox").pending().size(), 1u);
-    EXPECT_NE(logText().find("sending Ann's game: timed out"), std::string::npos) << logText();
+    EXPECT_TRUE(waitFor([&] { return logText().find("sending Ann's game: timed out") != std::string::npos; }, 10))
+        << logText();
     EXPECT_TRUE(waitFor([&] { return hearing.count("POST /v1/scores") == 2; }, 30)) << logText();
-    std::printf("the send gave up after %ld ms, the fetch after %ld ms; the day asked for while the "
-                "send hung came Offline %ld ms later\n", sending, fetching, msBetween(asked, offline));
+    std::printf("the day asked for while a send hung came Offline %ld ms later; the send gave up "
+                "after %ld ms\n", waited, sending);
 }
 
 // A world entry's replay is watched only when it proves the score its table

@@ -1,7 +1,9 @@
 // The game's link to the world table: one background thread that fetches the
-// pit of the day, the world tables and replays, and sends the outbox. The
-// frame loop only asks for work and polls the states; nothing here waits on
-// the network in the caller's thread, so a server that hangs costs no frame.
+// pit of the day, the world tables and replays, and sends the outbox, all
+// side by side, so a game being sent to a slow server never holds up what a
+// player waits for on screen. The frame loop only asks for work and polls the
+// states; nothing here waits on the network in the caller's thread, so a
+// server that hangs costs no frame.
 //
 // Without data/world.txt the link stays Off: no thread, no socket, no file.
 #pragma once
@@ -13,12 +15,11 @@
 #include <vector>
 
 #include "files/world_replies.h"
+#include "world_link/world_request.h"
 
 struct Log;
 
 enum class WorldState { Off, Loading, Offline, Ready };   // Off: no server set
-enum class WorldTableKind { Daily, Setup };
-struct WorldSetup { int32_t width, height, depth, level, blockSet; };
 
 // The link's time limits and its waits between tries to send (see
 // docs/file-formats.md); the tests shorten them.

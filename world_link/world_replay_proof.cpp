@@ -1,4 +1,4 @@
-#include "app/world_replay_proof.h"
+#include "world_link/world_replay_proof.h"
 
 #include "game/replay_player.h"
 
