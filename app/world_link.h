@@ -18,7 +18,6 @@ struct Log;
 
 enum class WorldState { Off, Loading, Offline, Ready };   // Off: no server set
 enum class WorldTableKind { Daily, Setup };
-struct WorldSetup { int32_t width, height, depth, level, blockSet; };
 
 // The link's time limits and its waits between tries to send (see
 // docs/file-formats.md); the tests shorten them.

@@ -7,7 +7,7 @@ GLU or X11 header, or when a folder's library links a library its layer may
 not use. The tests' support code (tests/support, library cw_test_support) is
 no layer of the program: no program folder may include or link it.
 
-The layers that open no window (files/, server/) stand on platform/'s
+The layers that open no window (world/, files/, server/) stand on platform/'s
 window-free part alone: the sources platform/CMakeLists.txt lists in
 PLATFORM_BASE_SOURCES, built as cw_platform_base. They may include only those
 sources' headers, no SDL, GL or X11 header themselves, and link
@@ -29,20 +29,22 @@ import re
 import sys
 
 # Each folder with the folders it may use. game/ and platform/ are the floor
-# and know nothing of each other; files/ reads and writes the data files on
-# them; server/ serves the game without a window; app/ is the top and knows
+# and know nothing of each other; world/ (the world table's protocol, which
+# the game and the server share) and files/ (the data files) stand on them;
+# server/ serves the game without a window; app/ is the top and knows
 # everything.
 LAYERS = {
     "game": set(),
     "platform": set(),
-    "files": {"game", "platform"},
-    "server": {"files", "game", "platform"},
-    "render": {"files", "game", "platform"},
-    "screens": {"render", "files", "game", "platform"},
-    "app": {"screens", "render", "files", "game", "platform"},
+    "world": {"game", "platform"},
+    "files": {"world", "game", "platform"},
+    "server": {"world", "files", "game", "platform"},
+    "render": {"world", "files", "game", "platform"},
+    "screens": {"render", "world", "files", "game", "platform"},
+    "app": {"screens", "render", "world", "files", "game", "platform"},
 }
 # The layers that open no window: of platform/ only its window-free part.
-WINDOW_FREE = {"game", "files", "server"}
+WINDOW_FREE = {"game", "world", "files", "server"}
 LIBRARY_OF = {folder: "cw_" + folder for folder in LAYERS}
 FOLDER_OF = {library: folder for folder, library in LIBRARY_OF.items()}
 PLATFORM_BASE_LIBRARY = "cw_platform_base"

@@ -185,7 +185,7 @@ private:
     std::unique_ptr<Reader> reader;
 };
 
-DayPit WorldStore::drawDay(const std::string& date, const WorldPit& settings) {
+DayPit WorldStore::drawDay(const std::string& date, const WorldSetup& settings) {
     DayPit day;
     if (findDay(date, day)) return day;
     {
@@ -204,8 +204,8 @@ DayPit WorldStore::drawDay(const std::string& date, const WorldPit& settings) {
 
 namespace {
 
-WorldPit pitAt(const SqliteStatement& row, int first) {
-    return WorldPit{static_cast<int32_t>(row.integer(first)),
+WorldSetup pitAt(const SqliteStatement& row, int first) {
+    return WorldSetup{static_cast<int32_t>(row.integer(first)),
                     static_cast<int32_t>(row.integer(first + 1)),
                     static_cast<int32_t>(row.integer(first + 2)),
                     static_cast<int32_t>(row.integer(first + 3)),
@@ -247,7 +247,7 @@ bool WorldStore::findDay(const std::string& date, DayPit& day) {
 }
 
 int64_t WorldStore::placeIn(Reader& reader, int64_t n, int32_t score, const std::string& date,
-                            const WorldPit& pit) {
+                            const WorldSetup& pit) {
     SqliteStatement& query = date.empty() ? reader.setupPlace : reader.dayPlace;
     query.reset();
     if (!date.empty()) query.bind(1, date);
@@ -271,7 +271,7 @@ bool WorldStore::findIn(Reader& reader, const std::string& replay, StoredEntry& 
     entry.score = static_cast<int32_t>(query.integer(1));
     entry.date = query.isNull(2) ? std::string() : query.text(2);
     entry.replay = replay;
-    const WorldPit pit = pitAt(query, 3);
+    const WorldSetup pit = pitAt(query, 3);
     query.reset();
     entry.place = placeIn(reader, n, entry.score, entry.date, pit);
     return true;
@@ -284,7 +284,7 @@ std::vector<TableEntry> WorldStore::dayTable(const std::string& date, int64_t li
     return tableRows(query);
 }
 
-std::vector<TableEntry> WorldStore::setupTable(const WorldPit& pit, int64_t limit) {
+std::vector<TableEntry> WorldStore::setupTable(const WorldSetup& pit, int64_t limit) {
     Lease lease(*this);
     SqliteStatement& query = lease->setupTable;
     query.reset().bind(1, pit.width).bind(2, pit.height).bind(3, pit.depth);
@@ -292,11 +292,11 @@ std::vector<TableEntry> WorldStore::setupTable(const WorldPit& pit, int64_t limi
     return tableRows(query);
 }
 
-std::vector<WorldPit> WorldStore::setupsWithEntries() {
+std::vector<WorldSetup> WorldStore::setupsWithEntries() {
     Lease lease(*this);
     SqliteStatement& query = lease->setups;
     query.reset();
-    std::vector<WorldPit> setups;
+    std::vector<WorldSetup> setups;
     while (query.step()) setups.push_back(pitAt(query, 0));
     return setups;
 }

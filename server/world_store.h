@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "server/world_pit.h"
+#include "world/world_setup.h"
 
 struct DayPit {
     std::string date;
-    WorldPit pit;
+    WorldSetup pit;
     uint32_t seed = 0;
 };
 
@@ -39,7 +39,7 @@ struct NewEntry {
     std::string bytes;
     std::string name;
     int32_t score = 0;
-    WorldPit pit;
+    WorldSetup pit;
     std::string date;  // the day whose table it enters; empty for its setup's
 };
 
@@ -64,16 +64,16 @@ public:
 
     // The day's pit; a day not drawn yet is drawn now with the given settings
     // and a seed from the system's random source, and kept.
-    DayPit drawDay(const std::string& date, const WorldPit& settings);
+    DayPit drawDay(const std::string& date, const WorldSetup& settings);
     // False for a day nobody asked for.
     bool findDay(const std::string& date, DayPit& day);
     // Returns once the entry (or the one with its bytes) is committed;
     // throws std::runtime_error when it cannot be.
     StoredEntry store(const NewEntry& entry);
     std::vector<TableEntry> dayTable(const std::string& date, int64_t limit);
-    std::vector<TableEntry> setupTable(const WorldPit& pit, int64_t limit);
+    std::vector<TableEntry> setupTable(const WorldSetup& pit, int64_t limit);
     // Every setup with an entry in its all-time table.
-    std::vector<WorldPit> setupsWithEntries();
+    std::vector<WorldSetup> setupsWithEntries();
     bool replayBytes(const std::string& replay, std::string& bytes);
 
 private:
@@ -86,7 +86,7 @@ private:
     void commitBatch(std::deque<Pending*>& batch);
     StoredEntry storeOne(const NewEntry& entry);
     int64_t placeIn(Reader& reader, int64_t n, int32_t score, const std::string& date,
-                    const WorldPit& pit);
+                    const WorldSetup& pit);
     bool findIn(Reader& reader, const std::string& replay, StoredEntry& entry);
 
     std::string path;
