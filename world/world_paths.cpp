@@ -28,8 +28,9 @@ std::string escaped(const std::string& text) {
 
 const std::vector<WorldRoute>& worldRoutes() {
     static const std::vector<WorldRoute> routes = {
-        {"GET", "/v1/daily"},        {"POST", "/v1/scores"}, {"GET", "/v1/scores"},
-        {"GET", "/v1/replays/ID"},   {"GET", "/"},
+        {"GET", WorldDailyPath},   {"POST", WorldScoresPath},
+        {"GET", WorldScoresPath},  {"GET", worldReplayPath("ID")},
+        {"GET", "/"},
     };
     return routes;
 }

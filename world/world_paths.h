@@ -12,8 +12,8 @@ extern const char* const WorldReplaysPath;  // "/v1/replays/", then the replay's
 
 // One route of the API: its method and its path ("ID" where a replay's ID goes).
 struct WorldRoute {
-    const char* method;
-    const char* path;
+    std::string method;
+    std::string path;
 };
 const std::vector<WorldRoute>& worldRoutes();
 

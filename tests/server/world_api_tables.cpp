@@ -8,7 +8,9 @@
 #include "world/world_refusals.h"
 
 int main() {
-    for (const WorldRoute& route : worldRoutes()) std::printf("route %s %s\n", route.method, route.path);
+    for (const WorldRoute& route : worldRoutes()) {
+        std::printf("route %s %s\n", route.method.c_str(), route.path.c_str());
+    }
     for (const RefusalKind& kind : refusalKinds()) {
         std::printf("refusal %s %d %s\n", kind.keyword, kind.status, kind.final ? "final" : "retry");
     }
