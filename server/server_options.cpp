@@ -55,7 +55,7 @@ std::function<bool(const char*, ServerOptions&)> number(T ServerOptions::*field,
 }
 
 std::function<bool(const char*, ServerOptions&)> setting(int32_t WorldSetup::*field,
-                                                         SettingLimits limits) {
+                                                           SettingLimits limits) {
     return [field, limits](const char* text, ServerOptions& o) {
         uint64_t value = 0;
         if (!readNumber(text, static_cast<uint64_t>(limits.low), static_cast<uint64_t>(limits.high),

@@ -95,8 +95,8 @@ bool readSetup(const WorldRequest& req, WorldSetup& pit) {
         if (!req.has(keys[i]) || !readInteger(req.param(keys[i]), 0, 99, values[i])) return false;
     }
     pit = WorldSetup{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
-                   static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3]),
-                   worldSetOfName(req.param("set"))};
+                     static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3]),
+                     worldSetOfName(req.param("set"))};
     return pit.offered();
 }
 
