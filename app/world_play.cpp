@@ -15,7 +15,7 @@
 #include "world_link/world_replay_proof.h"
 #include "files/high_score_replays.h"
 #include "files/high_scores.h"
-#include "files/world_replies.h"
+#include "world/world_replies.h"
 #include "game/game.h"
 #include "game/replay_format.h"
 #include "game/replay_recorder.h"

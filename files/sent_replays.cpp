@@ -1,7 +1,7 @@
 // The player's own stored replays, world_sent.txt.
 #include "files/sent_replays.h"
 
-#include "files/world_replies.h"
+#include "world/world_replay_id.h"
 #include "platform/atomic_file.h"
 #include "platform/bounded_file.h"
 

@@ -7,6 +7,7 @@
 #include "render/font.h"
 #include "render/overlay.h"
 #include "screens/high_score_screen.h"
+#include "world/world_replies.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ constexpr size_t TopRows = 10;
 
 // A server's name is drawn only as glyphs the font has, and no longer than
 // a name the table can hold, whatever the server sent.
-std::string drawableName(const std::string& name) {
-    std::string safe;
-    for (char c : name) {
-        if (safe.size() == static_cast<size_t>(MaxNameLength)) break;
-        if (c >= 32 && c <= 126) safe += c;
-    }
-    return safe;
-}
+std::string drawableName(const std::string& name) { return safeWorldText(name, MaxNameLength); }
 
 }  // namespace
 

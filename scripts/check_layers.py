@@ -7,11 +7,11 @@ GLU or X11 header, or when a folder's library links a library its layer may
 not use. The tests' support code (tests/support, library cw_test_support) is
 no layer of the program: no program folder may include or link it.
 
-The layers that open no window (files/, server/, world_link/) stand on
-platform/'s window-free part alone (world_link/ on its network too): the
-sources platform/CMakeLists.txt lists in PLATFORM_BASE_SOURCES, built as
-cw_platform_base. They may include only those sources' headers, no SDL, GL
-or X11 header themselves, and link cw_platform_base rather than
+The layers that open no window (world/, files/, server/, world_link/)
+stand on platform/'s window-free part alone (world_link/ on its network
+too): the sources platform/CMakeLists.txt lists in PLATFORM_BASE_SOURCES,
+built as cw_platform_base. They may include only those sources' headers, no
+SDL, GL or X11 header themselves, and link cw_platform_base rather than
 cw_platform; and each source of that list, with its header, must itself
 include no SDL, GL or X11 header and no other platform header.
 
@@ -32,22 +32,24 @@ import re
 import sys
 
 # Each folder with the folders it may use. game/ and platform/ are the floor
-# and know nothing of each other; files/ reads and writes the data files on
-# them; server/ serves the game without a window; world_link/ talks to the
-# world table's server without a window; app/ is the top and knows
+# and know nothing of each other; world/ (the world table's protocol, which
+# the game and the server share) and files/ (the data files) stand on them;
+# server/ serves the game without a window; world_link/ talks to the world
+# table's server without a window; app/ is the top and knows
 # everything.
 LAYERS = {
     "game": set(),
     "platform": set(),
-    "files": {"game", "platform"},
-    "server": {"files", "game", "platform"},
-    "world_link": {"files", "game", "platform"},
-    "render": {"files", "game", "platform"},
-    "screens": {"render", "files", "game", "platform"},
-    "app": {"screens", "render", "world_link", "files", "game", "platform"},
+    "world": {"game", "platform"},
+    "files": {"world", "game", "platform"},
+    "server": {"world", "files", "game", "platform"},
+    "world_link": {"world", "files", "game", "platform"},
+    "render": {"world", "files", "game", "platform"},
+    "screens": {"render", "world", "files", "game", "platform"},
+    "app": {"screens", "render", "world_link", "world", "files", "game", "platform"},
 }
 # The layers that open no window: of platform/ only its window-free part.
-WINDOW_FREE = {"game", "files", "server", "world_link"}
+WINDOW_FREE = {"game", "world", "files", "server", "world_link"}
 LIBRARY_OF = {folder: "cw_" + folder for folder in LAYERS}
 FOLDER_OF = {library: folder for folder, library in LIBRARY_OF.items()}
 PLATFORM_BASE_LIBRARY = "cw_platform_base"

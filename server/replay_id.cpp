@@ -19,11 +19,3 @@ std::string replayId(const std::string& bytes) {
     }
     return id;
 }
-
-bool isReplayId(const std::string& text) {
-    if (text.size() != 64) return false;
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    return true;
-}

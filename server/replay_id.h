@@ -3,6 +3,5 @@
 #pragma once
 #include <string>
 
+// world/world_replay_id.h holds a name to this form.
 std::string replayId(const std::string& bytes);
-// 64 lower-case hex digits: the only names /v1/replays/ answers for.
-bool isReplayId(const std::string& text);

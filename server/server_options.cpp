@@ -54,8 +54,8 @@ std::function<bool(const char*, ServerOptions&)> number(T ServerOptions::*field,
     };
 }
 
-std::function<bool(const char*, ServerOptions&)> setting(int32_t WorldPit::*field,
-                                                         SettingLimits limits) {
+std::function<bool(const char*, ServerOptions&)> setting(int32_t WorldSetup::*field,
+                                                           SettingLimits limits) {
     return [field, limits](const char* text, ServerOptions& o) {
         uint64_t value = 0;
         if (!readNumber(text, static_cast<uint64_t>(limits.low), static_cast<uint64_t>(limits.high),
@@ -111,14 +111,14 @@ const std::vector<Option>& optionTable() {
              o.syncFull = std::strcmp(t, "full") == 0;
              return o.syncFull || std::strcmp(t, "normal") == 0;
          }},
-        {"--width", "W", "the daily pit's width, 3 to 7 (4)", setting(&WorldPit::width, widthLimits)},
+        {"--width", "W", "the daily pit's width, 3 to 7 (4)", setting(&WorldSetup::width, widthLimits)},
         {"--height", "H", "the daily pit's height, 3 to 7 (4)",
-         setting(&WorldPit::height, heightLimits)},
-        {"--depth", "D", "the daily pit's depth, 6 to 18 (11)", setting(&WorldPit::depth, depthLimits)},
-        {"--level", "L", "the daily pit's level, 0 to 9 (3)", setting(&WorldPit::level, levelLimits)},
+         setting(&WorldSetup::height, heightLimits)},
+        {"--depth", "D", "the daily pit's depth, 6 to 18 (11)", setting(&WorldSetup::depth, depthLimits)},
+        {"--level", "L", "the daily pit's level, 0 to 9 (3)", setting(&WorldSetup::level, levelLimits)},
         {"--set", "flat|basic|complex", "the daily pit's block set (flat)",
          [](const char* t, ServerOptions& o) {
-             o.daily.blockSet = setOfName(t);
+             o.daily.blockSet = worldSetOfName(t);
              return o.daily.blockSet != 0;
          }},
     };
@@ -128,7 +128,7 @@ const std::vector<Option>& optionTable() {
 }  // namespace
 
 bool parseServerOptions(int argc, char** argv, ServerOptions& options, std::string& error) {
-    options.daily = WorldPit{defaultWidth, defaultHeight, defaultDepth, defaultLevel, defaultBlockSet};
+    options.daily = WorldSetup{defaultWidth, defaultHeight, defaultDepth, defaultLevel, defaultBlockSet};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             options.help = true;

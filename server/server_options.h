@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "server/world_pit.h"
+#include "world/world_setup.h"
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -23,7 +23,7 @@ struct ServerOptions {
     uint32_t proofBudgetMs = 20000;  // of proof time per address and minute
     uint32_t connections = 4096;
     uint32_t perAddress = 64;
-    WorldPit daily;
+    WorldSetup daily;
     // SQLite's synchronous setting: FULL syncs every commit to the disk.
     bool syncFull = true;
     bool help = false;

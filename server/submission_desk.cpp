@@ -55,7 +55,7 @@ WorldAnswer SubmissionDesk::submit(const std::string& bytes, const std::string* 
     return stored(store.store(fresh));
 }
 
-std::string SubmissionDesk::dayOfGame(const WorldPit& pit, uint32_t seed) {
+std::string SubmissionDesk::dayOfGame(const WorldSetup& pit, uint32_t seed) {
     // A game started before midnight still counts for the day it began.
     const int64_t today = clock.today();
     for (int64_t day : {today, today - 1}) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "server/utc_date.h"
-#include "server/world_answer.h"
+#include "world/world_answer.h"
 #include "server/world_store.h"
 
 struct SubmissionLimits {
@@ -31,7 +31,7 @@ public:
 
 private:
     // The day whose table a game of this pit and seed enters, or "".
-    std::string dayOfGame(const WorldPit& pit, uint32_t seed);
+    std::string dayOfGame(const WorldSetup& pit, uint32_t seed);
     WorldAnswer stored(const StoredEntry& entry);
 
     WorldStore& store;

@@ -6,15 +6,15 @@
 #include <exception>
 
 #include "game/setting_limits.h"
-#include "server/replay_id.h"
 #include "server/world_page.h"
+#include "world/world_paths.h"
+#include "world/world_replay_id.h"
 
 namespace {
 
 constexpr int64_t defaultLimit = 10;
 constexpr int64_t maxLimit = 100;
 constexpr int pastDaysShown = 7;
-const char* const replaysPrefix = "/v1/replays/";
 
 WorldReply json(const WorldAnswer& answer) {
     WorldReply reply;
@@ -24,27 +24,22 @@ WorldReply json(const WorldAnswer& answer) {
     return reply;
 }
 
-WorldReply refused(int status, const char* keyword, const std::string& sentence) {
-    return json(refusal(status, keyword, sentence));
+WorldReply refused(Refusal refusal, const std::string& sentence) {
+    return json(::refusal(refusal, sentence));
 }
 
 // A refusal whose request's body was left unread: the rest of it would
 // otherwise be read as requests of their own.
-WorldReply refusedUnread(int status, const char* keyword, const std::string& sentence) {
-    WorldReply reply = refused(status, keyword, sentence);
+WorldReply refusedUnread(Refusal refusal, const std::string& sentence) {
+    WorldReply reply = refused(refusal, sentence);
     reply.close = true;
     return reply;
-}
-
-nlohmann::json pitJson(const WorldPit& pit) {
-    return {{"width", pit.width}, {"height", pit.height}, {"depth", pit.depth},
-            {"level", pit.level}, {"set", setName(pit.blockSet)}};
 }
 
 nlohmann::json entriesJson(const std::vector<TableEntry>& entries) {
     nlohmann::json list = nlohmann::json::array();
     for (const TableEntry& e : entries) {
-        list.push_back({{"place", e.place}, {"name", e.name}, {"score", e.score}, {"replay", e.replay}});
+        list.push_back(entryJson(e.place, e.name, e.score, e.replay));
     }
     return list;
 }
@@ -86,29 +81,29 @@ bool readLimit(const WorldRequest& req, int64_t& limit) {
 }
 
 bool asksForSetup(const WorldRequest& req) {
-    for (const char* key : {"width", "height", "depth", "level", "set"}) {
+    for (const char* key : worldSetupKeys()) {
         if (req.has(key)) return true;
     }
     return false;
 }
 
 // All five, each inside the menu's limits.
-bool readSetup(const WorldRequest& req, WorldPit& pit) {
+bool readSetup(const WorldRequest& req, WorldSetup& pit) {
     int64_t values[4] = {};
     const char* keys[4] = {"width", "height", "depth", "level"};
     for (int i = 0; i < 4; ++i) {
         if (!req.has(keys[i]) || !readInteger(req.param(keys[i]), 0, 99, values[i])) return false;
     }
-    pit = WorldPit{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
-                   static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3]),
-                   setOfName(req.param("set"))};
+    pit = WorldSetup{static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
+                     static_cast<int32_t>(values[2]), static_cast<int32_t>(values[3]),
+                     worldSetOfName(req.param("set"))};
     return pit.offered();
 }
 
 WorldReply daily(WorldServices& world) {
     const DayPit day = world.store.drawDay(dateOfDay(world.clock.today()), world.daily);
     WorldAnswer answer;
-    answer.body = pitJson(day.pit);
+    answer.body = setupJson(day.pit);
     answer.body["date"] = day.date;
     answer.body["seed"] = day.seed;
     return json(answer);
@@ -117,16 +112,16 @@ WorldReply daily(WorldServices& world) {
 WorldReply scores(const WorldRequest& req, WorldServices& world) {
     int64_t limit = 0;
     if (!readLimit(req, limit)) {
-        return refused(400, "bad-request", "The limit is a whole number of at least 1; above 100 gives 100.");
+        return refused(Refusal::BadRequest, "The limit is a whole number of at least 1; above 100 gives 100.");
     }
     WorldAnswer answer;
     if (asksForSetup(req)) {
-        WorldPit pit;
+        WorldSetup pit;
         if (!readSetup(req, pit)) {
-            return refused(400, "bad-request",
+            return refused(Refusal::BadRequest,
                            "A setup is a width, height, depth, level and set the menu offers.");
         }
-        answer.body = {{"table", "setup"}, {"pit", pitJson(pit)},
+        answer.body = {{"table", "setup"}, {"pit", setupJson(pit)},
                        {"entries", entriesJson(world.store.setupTable(pit, limit))}};
         return json(answer);
     }
@@ -134,13 +129,13 @@ WorldReply scores(const WorldRequest& req, WorldServices& world) {
     if (req.has("date")) {
         int64_t day = 0;
         date = req.param("date");
-        if (!parseDate(date, day)) return refused(400, "bad-request", "A date is a day written YYYY-MM-DD.");
+        if (!parseDate(date, day)) return refused(Refusal::BadRequest, "A date is a day written YYYY-MM-DD.");
     }
     DayPit day;
     if (!world.store.findDay(date, day)) {
-        return refused(404, "no-such-day", "Nobody has played a pit of that day.");
+        return refused(Refusal::NoSuchDay, "Nobody has played a pit of that day.");
     }
-    nlohmann::json pit = pitJson(day.pit);
+    nlohmann::json pit = setupJson(day.pit);
     pit["date"] = date;
     answer.body = {{"table", "daily"}, {"date", date}, {"pit", pit},
                    {"entries", entriesJson(world.store.dayTable(date, limit))}};
@@ -151,9 +146,9 @@ WorldReply replay(const WorldRequest& req, WorldServices& world) {
     // A Range header is never looked at: the answer is the whole replay, one
     // body of at most the largest submission, whatever ranges were asked for.
     std::string bytes;
-    const std::string id = req.path.substr(std::string(replaysPrefix).size());
-    if (!isReplayId(id) || !world.store.replayBytes(id, bytes)) {
-        return refused(404, "not-found", "There is no replay of that ID.");
+    std::string id;
+    if (!replayIdOfPath(req.path, id) || !isWorldReplayId(id) || !world.store.replayBytes(id, bytes)) {
+        return refused(Refusal::NotFound, "There is no replay of that ID.");
     }
     WorldReply reply;
     reply.contentType = "application/octet-stream";
@@ -173,12 +168,12 @@ WorldReply page(const WorldRequest& req, WorldServices& world) {
         table.entries = world.store.dayTable(date, defaultLimit);
         content.days.push_back(table);
     }
-    WorldPit shown{defaultWidth, defaultHeight, defaultDepth, defaultLevel, defaultBlockSet};
-    WorldPit asked;
+    WorldSetup shown{defaultWidth, defaultHeight, defaultDepth, defaultLevel, defaultBlockSet};
+    WorldSetup asked;
     if (asksForSetup(req) && readSetup(req, asked)) shown = asked;
     content.setup.title = "All time, " + setupTitle(shown);
     content.setup.entries = world.store.setupTable(shown, defaultLimit);
-    for (const WorldPit& pit : world.store.setupsWithEntries()) {
+    for (const WorldSetup& pit : world.store.setupsWithEntries()) {
         if (!(pit == shown)) content.otherSetups.push_back(pit);
     }
     WorldReply reply;
@@ -194,7 +189,7 @@ WorldReply page(const WorldRequest& req, WorldServices& world) {
 
 WorldReply submission(const WorldRequest& req, WorldServices& world) {
     if (req.body.size() > world.maxBytes) {
-        return refused(413, "too-large", "The replay is larger than this server takes.");
+        return refused(Refusal::TooLarge, "The replay is larger than this server takes.");
     }
     const auto started = std::chrono::steady_clock::now();
     const std::string name = req.param("name");
@@ -210,12 +205,13 @@ bool reads(const WorldRequest& req) { return req.method == "GET" || req.method =
 WorldReply route(const WorldRequest& req, WorldServices& world) {
     if (isSubmission(req)) return submission(req, world);
     if (reads(req)) {
-        if (req.path == "/v1/daily") return daily(world);
-        if (req.path == "/v1/scores") return scores(req, world);
-        if (req.path.rfind(replaysPrefix, 0) == 0) return replay(req, world);
+        std::string id;
+        if (req.path == WorldDailyPath) return daily(world);
+        if (req.path == WorldScoresPath) return scores(req, world);
+        if (replayIdOfPath(req.path, id)) return replay(req, world);
         if (req.path == "/") return page(req, world);
     }
-    return refused(404, "not-found", "There is nothing at this path.");
+    return refused(Refusal::NotFound, "There is nothing at this path.");
 }
 
 bool announcesBody(const WorldRequest& head) {
@@ -225,21 +221,21 @@ bool announcesBody(const WorldRequest& head) {
 }  // namespace
 
 bool isSubmission(const WorldRequest& request) {
-    return request.method == "POST" && request.path == "/v1/scores";
+    return request.method == "POST" && request.path == WorldScoresPath;
 }
 
 std::optional<WorldReply> answerAtHead(const WorldRequest& head, WorldServices& world) {
     if (!isSubmission(head)) {
         if (!announcesBody(head)) return std::nullopt;
-        return refusedUnread(400, "bad-request", "Only a submission has a body.");
+        return refusedUnread(Refusal::BadRequest, "Only a submission has a body.");
     }
     uint64_t length = 0;
     if (!head.contentLength.empty() && readLength(head.contentLength, length) &&
         length > world.maxBytes) {
-        return refusedUnread(413, "too-large", "The replay is larger than this server takes.");
+        return refusedUnread(Refusal::TooLarge, "The replay is larger than this server takes.");
     }
     if (!world.rate.allow(head.peer) || !world.budget.allows(head.peer)) {
-        return refusedUnread(429, "too-many",
+        return refusedUnread(Refusal::TooMany,
                              "This address has sent more than the server takes; try later.");
     }
     return std::nullopt;
@@ -250,7 +246,7 @@ WorldReply answerWhole(const WorldRequest& request, WorldServices& world) {
         return route(request, world);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubewell-server: %s\n", e.what());
-        return refused(500, "server-error", "The server could not do this; try later.");
+        return refused(Refusal::ServerError, "The server could not do this; try later.");
     }
 }
 
@@ -260,7 +256,7 @@ WorldReply answerRequest(const WorldRequest& request, WorldServices& world) {
 }
 
 WorldReply busyReply(int retrySeconds) {
-    WorldReply reply = refused(503, "busy", "The server is proving as many games as it can; "
+    WorldReply reply = refused(Refusal::Busy, "The server is proving as many games as it can; "
                                             "send again shortly.");
     reply.headers.emplace_back("Retry-After", std::to_string(retrySeconds));
     return reply;

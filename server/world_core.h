@@ -22,7 +22,7 @@ struct WorldServices {
     SubmissionDesk& desk;
     RateLimit& rate;
     ProofBudget& budget;
-    WorldPit daily;  // the settings of a day drawn from now on
+    WorldSetup daily;  // the settings of a day drawn from now on
     size_t maxBytes;  // the largest submission read
 };
 

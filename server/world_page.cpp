@@ -31,10 +31,10 @@ void appendTable(std::string& html, const PageTable& table) {
     html += "</table>\n";
 }
 
-std::string setupLink(const WorldPit& pit) {
+std::string setupLink(const WorldSetup& pit) {
     return "/?width=" + std::to_string(pit.width) + "&amp;height=" + std::to_string(pit.height) +
            "&amp;depth=" + std::to_string(pit.depth) + "&amp;level=" + std::to_string(pit.level) +
-           "&amp;set=" + escapeHtml(setName(pit.blockSet));
+           "&amp;set=" + escapeHtml(worldSetName(pit.blockSet));
 }
 
 }  // namespace
@@ -54,10 +54,10 @@ std::string escapeHtml(const std::string& text) {
     return out;
 }
 
-std::string setupTitle(const WorldPit& pit) {
+std::string setupTitle(const WorldSetup& pit) {
     return std::to_string(pit.width) + "x" + std::to_string(pit.height) + "x" +
            std::to_string(pit.depth) + ", level " + std::to_string(pit.level) + ", " +
-           setName(pit.blockSet);
+           worldSetName(pit.blockSet);
 }
 
 std::string worldPage(const WorldPageContent& content) {
@@ -75,7 +75,7 @@ std::string worldPage(const WorldPageContent& content) {
     appendTable(html, content.setup);
     if (!content.otherSetups.empty()) {
         html += "<h2>Other setups</h2>\n<ul>\n";
-        for (const WorldPit& pit : content.otherSetups) {
+        for (const WorldSetup& pit : content.otherSetups) {
             html += "<li><a href=\"" + setupLink(pit) + "\">" + escapeHtml(setupTitle(pit)) +
                     "</a></li>\n";
         }

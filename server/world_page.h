@@ -14,10 +14,10 @@ struct PageTable {
 struct WorldPageContent {
     std::vector<PageTable> days;  // today first, then the days before
     PageTable setup;
-    std::vector<WorldPit> otherSetups;
+    std::vector<WorldSetup> otherSetups;
 };
 
 // &, <, >, " and ' as entities.
 std::string escapeHtml(const std::string& text);
-std::string setupTitle(const WorldPit& pit);
+std::string setupTitle(const WorldSetup& pit);
 std::string worldPage(const WorldPageContent& content);

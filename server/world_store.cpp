@@ -171,7 +171,7 @@ private:
     std::unique_ptr<Reader> reader;
 };
 
-DayPit WorldStore::drawDay(const std::string& date, const WorldPit& settings) {
+DayPit WorldStore::drawDay(const std::string& date, const WorldSetup& settings) {
     DayPit day;
     if (findDay(date, day)) return day;
     {
@@ -190,8 +190,8 @@ DayPit WorldStore::drawDay(const std::string& date, const WorldPit& settings) {
 
 namespace {
 
-WorldPit pitAt(const SqliteStatement& row, int first) {
-    return WorldPit{static_cast<int32_t>(row.integer(first)),
+WorldSetup pitAt(const SqliteStatement& row, int first) {
+    return WorldSetup{static_cast<int32_t>(row.integer(first)),
                     static_cast<int32_t>(row.integer(first + 1)),
                     static_cast<int32_t>(row.integer(first + 2)),
                     static_cast<int32_t>(row.integer(first + 3)),
@@ -269,7 +269,7 @@ std::vector<TableEntry> WorldStore::dayTable(const std::string& date, int64_t li
     return tableRows(query);
 }
 
-std::vector<TableEntry> WorldStore::setupTable(const WorldPit& pit, int64_t limit) {
+std::vector<TableEntry> WorldStore::setupTable(const WorldSetup& pit, int64_t limit) {
     Lease lease(*this);
     SqliteStatement& query = lease->setupTable;
     query.reset().bind(1, pit.width).bind(2, pit.height).bind(3, pit.depth);
@@ -277,11 +277,11 @@ std::vector<TableEntry> WorldStore::setupTable(const WorldPit& pit, int64_t limi
     return tableRows(query);
 }
 
-std::vector<WorldPit> WorldStore::setupsWithEntries() {
+std::vector<WorldSetup> WorldStore::setupsWithEntries() {
     Lease lease(*this);
     SqliteStatement& query = lease->setups;
     query.reset();
-    std::vector<WorldPit> setups;
+    std::vector<WorldSetup> setups;
     while (query.step()) setups.push_back(pitAt(query, 0));
     return setups;
 }

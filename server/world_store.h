@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "server/world_pit.h"
+#include "world/world_setup.h"
 
 struct DayPit {
     std::string date;
-    WorldPit pit;
+    WorldSetup pit;
     uint32_t seed = 0;
 };
 
@@ -42,7 +42,7 @@ struct NewEntry {
     std::string bytes;
     std::string name;
     int32_t score = 0;
-    WorldPit pit;
+    WorldSetup pit;
     std::string date;  // the day whose table it enters; empty for its setup's
 };
 
@@ -54,7 +54,7 @@ struct StoredEntry {
     int32_t score = 0;
     std::string replay;
     std::string date;  // empty for a setup's table
-    WorldPit pit;
+    WorldSetup pit;
     int64_t tiedAbove = 0;  // entries of its table and score stored before it
 };
 
@@ -70,7 +70,7 @@ public:
 
     // The day's pit; a day not drawn yet is drawn now with the given settings
     // and a seed from the system's random source, and kept.
-    DayPit drawDay(const std::string& date, const WorldPit& settings);
+    DayPit drawDay(const std::string& date, const WorldSetup& settings);
     // False for a day nobody asked for.
     bool findDay(const std::string& date, DayPit& day);
     // Returns once the entry, or the one its game made before (its key, or
@@ -78,9 +78,9 @@ public:
     // it cannot be. The place is the entry's in its table as it stands then.
     StoredEntry store(const NewEntry& entry);
     std::vector<TableEntry> dayTable(const std::string& date, int64_t limit);
-    std::vector<TableEntry> setupTable(const WorldPit& pit, int64_t limit);
+    std::vector<TableEntry> setupTable(const WorldSetup& pit, int64_t limit);
     // Every setup with an entry in its all-time table.
-    std::vector<WorldPit> setupsWithEntries();
+    std::vector<WorldSetup> setupsWithEntries();
     bool replayBytes(const std::string& replay, std::string& bytes);
 
 private:

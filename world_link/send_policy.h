@@ -4,7 +4,7 @@
 // answer, with no clock and no network, so that a table of cases can hold
 // the whole policy (docs/file-formats.md tells the player the same).
 #pragma once
-#include "files/world_replies.h"
+#include "world/world_replies.h"
 #include "platform/http_client.h"
 
 enum class EntryFate {

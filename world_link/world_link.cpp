@@ -92,7 +92,7 @@ struct WorldLink::Shared {
     // Asked for by the callers, taken by the thread.
     bool stopping = false;
     bool ended = false;
-    std::vector<WorldRequest> queue;
+    std::vector<LinkRequest> queue;
     SendSchedule schedule;
 
     // What came back.
@@ -109,7 +109,7 @@ struct WorldLink::Shared {
 
     // The thread's own: the fetches in flight, the outbox's round, and the
     // entries that can neither be read nor removed.
-    std::map<HttpRequestId, WorldRequest> fetching;
+    std::map<HttpRequestId, LinkRequest> fetching;
     SendRound round;
     std::set<std::string> skipped;
 
@@ -121,12 +121,12 @@ struct WorldLink::Shared {
         l.maxBodyBytes = maxBytes;
         return l;
     }
-    void ask(const WorldRequest& request);  // from the callers
+    void ask(const LinkRequest& request);  // from the callers
 
     void run();
     bool takeAsked();
     void newEntry(const std::string& file);
-    void beginFetch(const WorldRequest& request);
+    void beginFetch(const LinkRequest& request);
     std::string tableUrl(const TableFetch& fetch) const;
     void finished(const HttpEnded& ended);
     void finishDaily(const DailyFetch& fetch, const HttpResult& result);
@@ -152,13 +152,13 @@ void WorldLink::Shared::say(const char* format, ...) {
     if (logging && log != nullptr) logWriteFlush(*log, "World table: %s\n", line);
 }
 
-void WorldLink::Shared::ask(const WorldRequest& request) {
+void WorldLink::Shared::ask(const LinkRequest& request) {
     {
         std::lock_guard<std::mutex> hold(mutex);
         // A later ask for the same thing replaces one not yet taken: the
         // queue holds at most one of each.
         queue.erase(std::remove_if(queue.begin(), queue.end(),
-                                   [&](const WorldRequest& queued) { return sameWorldSlot(queued, request); }),
+                                   [&](const LinkRequest& queued) { return sameWorldSlot(queued, request); }),
                     queue.end());
         queue.push_back(request);
     }
@@ -177,13 +177,13 @@ void WorldLink::Shared::run() {
 
 // Begins what the callers asked for since the last look; false when stopping.
 bool WorldLink::Shared::takeAsked() {
-    std::vector<WorldRequest> asked;
+    std::vector<LinkRequest> asked;
     {
         std::lock_guard<std::mutex> hold(mutex);
         if (stopping) return false;
         asked.swap(queue);
     }
-    for (const WorldRequest& request : asked) {
+    for (const LinkRequest& request : asked) {
         if (const OutboxSend* send = std::get_if<OutboxSend>(&request)) newEntry(send->file);
         else beginFetch(request);
     }
@@ -199,7 +199,7 @@ void WorldLink::Shared::newEntry(const std::string& file) {
     schedule.lastWaitMs = 0;
 }
 
-void WorldLink::Shared::beginFetch(const WorldRequest& request) {
+void WorldLink::Shared::beginFetch(const LinkRequest& request) {
     // The answer to an earlier ask for the same thing would not be shown.
     for (auto it = fetching.begin(); it != fetching.end();) {
         if (sameWorldSlot(it->second, request)) {
@@ -240,7 +240,7 @@ void WorldLink::Shared::finished(const HttpEnded& ended) {
     }
     const auto found = fetching.find(ended.id);
     if (found == fetching.end()) return;
-    const WorldRequest request = found->second;
+    const LinkRequest request = found->second;
     fetching.erase(found);
     if (ended.result.outcome == HttpOutcome::Cancelled) return;  // stopping
     if (const DailyFetch* daily = std::get_if<DailyFetch>(&request)) finishDaily(*daily, ended.result);

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "files/world_replies.h"
-#include "world_link/world_request.h"
+#include "world/world_replies.h"
+#include "world_link/link_request.h"
 
 struct Log;
 

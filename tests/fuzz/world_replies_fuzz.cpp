@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/outbox.h"
-#include "files/world_replies.h"
+#include "world/world_replies.h"
 #include "fuzz_input_file.h"
 #include "game/player_name.h"
 #include "game/setting_limits.h"

@@ -38,7 +38,7 @@ struct World {
         limits.proofTime = std::chrono::milliseconds(1000);
         desk = new SubmissionDesk(*store, clock, limits);
         services = new WorldServices{*store, clock, *desk, rate, budget,
-                                     WorldPit{4, 4, 11, 3, 1}, limits.maxBytes};
+                                     WorldSetup{4, 4, 11, 3, 1}, limits.maxBytes};
     }
     // Left to the end of the process: libFuzzer ends by exit().
     ~World() {

@@ -21,9 +21,13 @@ CLEAN = {
                                "  CURL::libcurl)\n"
                                "target_link_libraries(cw_platform PUBLIC cw_platform_base\n"
                                "  PkgConfig::SDL OpenGL::GL X11::X11)\n",
-    "files/settings_file.cpp": '#include "game/game.h"\n#include "platform/log.h"\n',
+    "world/world_setup.cpp": '#include "game/game.h"\n#include "platform/log.h"\n',
+    "world/CMakeLists.txt": "target_link_libraries(cw_world PUBLIC cw_game)\n",
+    "files/settings_file.cpp": '#include "game/game.h"\n#include "platform/log.h"\n'
+                               '#include "world/world_setup.h"\n',
     "files/CMakeLists.txt": "target_link_libraries(cw_files PUBLIC cw_game cw_platform_base)\n",
-    "server/world.cpp": '#include "files/settings_file.h"\n#include "platform/log.h"\n',
+    "server/world.cpp": '#include "files/settings_file.h"\n#include "platform/log.h"\n'
+                        '#include "world/world_setup.h"\n',
     "render/scene.cpp": '#include "game/game.h"\n#include "platform/video.h"\n'
                         '#include "files/settings_file.h"\n',
     "render/CMakeLists.txt": "target_link_libraries(cw_render PUBLIC cw_game cw_platform)\n",
@@ -91,6 +95,17 @@ BREAKS = [
     ("platform's window-free part on its windowed part", "platform/log.h",
      '#include "platform/video.h"\n',
      "platform/log.h:1: platform's window-free part may not include its windowed part"),
+    ("the protocol on the data files", "world/world_setup.cpp", '#include "files/outbox.h"\n',
+     "world/world_setup.cpp:1: world/ may not include files/"),
+    ("the protocol on the server", "world/world_paths.h", '#include "server/world_core.h"\n',
+     "world/world_paths.h:1: world/ may not include server/"),
+    ("a windowed platform header in the protocol", "world/world_setup.h",
+     '#include "platform/video.h"\n', "world/ opens no window"),
+    ("the protocol linking the windowed platform", "world/CMakeLists.txt",
+     "target_link_libraries(cw_world PUBLIC cw_game cw_platform)\n",
+     "cw_world opens no window and may not link cw_platform"),
+    ("the network in the protocol", "world/world_paths.cpp", '#include "platform/http_client.h"\n',
+     "world/world_paths.cpp:1: only world_link/ reaches the network"),
     ("the network in the screens", "screens/table.cpp", '#include "platform/http_client.h"\n',
      "screens/table.cpp:1: only world_link/ reaches the network"),
     ("the network in the file layer", "files/outbox.cpp",

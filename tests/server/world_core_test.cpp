@@ -13,6 +13,8 @@
 #include "game/replay_format.h"
 #include "server/log_line.h"
 #include "server/world_core.h"
+#include "world/world_paths.h"
+#include "world/world_replies.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ struct Services {
     Services(uint32_t ratePerMinute, uint64_t proofMsPerMinute, SubmissionLimits limits)
         : store(folder() + "/world.db"), desk(store, clock, limits), rate(ratePerMinute),
           budget(proofMsPerMinute),
-          world{store, clock, desk, rate, budget, WorldPit{4, 4, 11, 3, 1}, limits.maxBytes} {}
+          world{store, clock, desk, rate, budget, WorldSetup{4, 4, 11, 3, 1}, limits.maxBytes} {}
     ~Services() {
         if (std::system(("rm -rf '" + path + "'").c_str()) != 0) ADD_FAILURE() << "left " << path;
     }
@@ -50,6 +52,34 @@ WorldRequest request(const std::string& method, const std::string& path,
     r.body = std::move(body);
     r.peer = "192.0.2.1";
     return r;
+}
+
+// A request from a URL's path and query as the game joins them, decoded as
+// the HTTP front decodes them.
+WorldRequest requestOfUrl(const std::string& method, const std::string& url, std::string body = "") {
+    auto decoded = [](const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size()) {
+                out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+                i += 2;
+            } else {
+                out.push_back(text[i]);
+            }
+        }
+        return out;
+    };
+    const size_t mark = url.find('?');
+    std::map<std::string, std::string> query;
+    for (size_t at = mark; at != std::string::npos && at < url.size();) {
+        const size_t end = url.find('&', at + 1);
+        const std::string pair = url.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        const size_t equals = pair.find('=');
+        query.emplace(decoded(pair.substr(0, equals)),
+                      equals == std::string::npos ? "" : decoded(pair.substr(equals + 1)));
+        at = end;
+    }
+    return request(method, decoded(url.substr(0, mark)), std::move(query), std::move(body));
 }
 
 std::string keyword(const WorldReply& reply) {
@@ -193,6 +223,46 @@ TEST_F(WorldCoreTest, AGameIsStoredOnceAndItsReplayServedWhole) {
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
     EXPECT_NE(page.body.find("Ann"), std::string::npos);
     EXPECT_NE(header(page, "Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+}
+
+// The game's side of the protocol against the server's: the paths and
+// queries the game joins reach the routes, and what the server writes, the
+// game's readers take back.
+TEST_F(WorldCoreTest, TheGamesQueriesAndReadersMeetTheServer) {
+    const WorldReply day = answerRequest(requestOfUrl("GET", WorldDailyPath), world());
+    const std::optional<WorldPit> pit = parseWorldPit(day.body);
+    ASSERT_TRUE(pit) << day.body;
+    EXPECT_TRUE(pit->setup() == (WorldSetup{4, 4, 11, 3, 1}));
+
+    const std::string game = todaysGame(3);
+    const WorldReply sent = answerRequest(requestOfUrl("POST", worldSubmissionQuery("Ann7"), game), world());
+    const SubmissionAnswer stored = judgeSubmission(sent.status, sent.body);
+    ASSERT_EQ(stored.verdict, SubmissionVerdict::Stored) << sent.body;
+    EXPECT_TRUE(stored.accepted.daily);
+    const WorldReply badName = answerRequest(requestOfUrl("POST", worldSubmissionQuery("A n"), game), world());
+    const SubmissionAnswer refused = judgeSubmission(badName.status, badName.body);
+    EXPECT_EQ(refused.verdict, SubmissionVerdict::Refused) << badName.body;
+    EXPECT_EQ(refused.refusal.keyword, "bad-name");
+
+    const WorldReply today = answerRequest(requestOfUrl("GET", worldDayTableQuery(100)), world());
+    const std::optional<WorldTable> dayTable = parseWorldTable(today.body);
+    ASSERT_TRUE(dayTable) << today.body;
+    EXPECT_TRUE(dayTable->daily);
+    ASSERT_EQ(dayTable->entries.size(), 1u);
+    EXPECT_EQ(dayTable->entries[0].name, "Ann7");
+    EXPECT_EQ(dayTable->entries[0].replay, stored.accepted.replay);
+
+    const WorldSetup other{5, 6, 12, 0, 3};
+    const WorldReply setup = answerRequest(requestOfUrl("GET", worldSetupTableQuery(other, 10)), world());
+    const std::optional<WorldTable> setupTable = parseWorldTable(setup.body);
+    ASSERT_TRUE(setupTable) << setup.body;
+    EXPECT_FALSE(setupTable->daily);
+    EXPECT_TRUE(setupTable->pit.setup() == other);
+    EXPECT_TRUE(setupTable->entries.empty());
+
+    const WorldReply bytes = answerRequest(requestOfUrl("GET", worldReplayPath(stored.accepted.replay)), world());
+    EXPECT_EQ(bytes.status, 200);
+    EXPECT_EQ(bytes.body, game);
 }
 
 TEST(WorldCoreLimitsTest, AnAddressOverItsRateOrItsProofTimeIsRefusedAtTheHead) {

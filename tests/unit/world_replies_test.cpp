@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "files/world_replies.h"
+#include "world/world_replies.h"
 
 // Verdicts by name in a failure's message.
 void PrintTo(SubmissionVerdict verdict, std::ostream* out) {

@@ -679,18 +679,25 @@ TEST_F(WorldLinkTest, TriesAgainAfterWaitsThatDoubleUpToTheLongest) {
         WorldLink link;
         startLink(link, dir);
         link.submit("Ann", game);
-        std::vector<Clock::time_point> seen;
+        // Each try came after the poll before the one that saw it: a poll
+        // held back by a busy machine widens the window, never misplaces it.
+        struct Seen { Clock::time_point after, by; };
+        std::vector<Seen> seen;
+        Clock::time_point lastPoll = Clock::now();
         ASSERT_TRUE(waitFor([&] {
-            for (size_t n = tries(); seen.size() < n;) seen.push_back(Clock::now());
+            const Clock::time_point now = Clock::now();
+            for (size_t n = tries(); seen.size() < n;) seen.push_back({lastPoll, now});
+            lastPoll = now;
             return seen.size() > waits.size();
         }, 30)) << logText();
         link.stop();
         for (size_t i = 0; i < waits.size(); ++i) {
-            const long gap = msBetween(seen[i], seen[i + 1]);
-            SCOPED_TRACE("the wait after try " + std::to_string(i + 1) + ": " + std::to_string(gap) + " ms");
-            // Seen within 10 ms of its coming.
-            EXPECT_GE(gap, waits[i] - 20);
-            EXPECT_LT(gap, stretched(waits[i] + std::max(waits[i] / 2, 150L)).count());
+            const long longest = msBetween(seen[i].after, seen[i + 1].by);
+            const long shortest = msBetween(seen[i].by, seen[i + 1].after);
+            SCOPED_TRACE("the wait after try " + std::to_string(i + 1) + ": " +
+                         std::to_string(shortest) + " to " + std::to_string(longest) + " ms");
+            EXPECT_GE(longest, waits[i] - 5);
+            EXPECT_LT(shortest, stretched(waits[i] + std::max(waits[i] / 2, 150L)).count());
         }
         EXPECT_EQ(Outbox(dir + "/outbox").pending().size(), 1u);
     }

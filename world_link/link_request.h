@@ -6,8 +6,9 @@
 #include <string>
 #include <variant>
 
+#include "world/world_setup.h"
+
 enum class WorldTableKind { Daily, Setup };
-struct WorldSetup { int32_t width, height, depth, level, blockSet; };
 
 struct DailyFetch { uint64_t asked = 0; };
 struct TableFetch {
@@ -21,11 +22,11 @@ struct ReplayFetch {
 };
 struct OutboxSend { std::string file; };  // this game went into the outbox: send it now
 
-using WorldRequest = std::variant<DailyFetch, TableFetch, ReplayFetch, OutboxSend>;
+using LinkRequest = std::variant<DailyFetch, TableFetch, ReplayFetch, OutboxSend>;
 
 // Whether two requests are for the same thing on screen (the day, one kind
 // of table, the replay, the outbox), so that the later replaces the earlier.
-inline bool sameWorldSlot(const WorldRequest& a, const WorldRequest& b) {
+inline bool sameWorldSlot(const LinkRequest& a, const LinkRequest& b) {
     if (a.index() != b.index()) return false;
     const TableFetch* tableA = std::get_if<TableFetch>(&a);
     return tableA == nullptr || tableA->kind == std::get<TableFetch>(b).kind;

@@ -1,13 +1,13 @@
 // The world server's JSON answers, read with nlohmann-json without
 // exceptions: every field is looked up, its type checked and its value
 // held to the range the game can use before a record is filled.
-#include "files/world_replies.h"
+#include "world/world_replies.h"
 
 #include <nlohmann/json.hpp>
 
-#include "game/game.h"
 #include "game/player_name.h"
 #include "game/setting_limits.h"
+#include "world/world_refusals.h"
 
 using nlohmann::json;
 
@@ -96,13 +96,6 @@ bool readDate(const json& object, std::string& date) {
     return readString(object, "date", date) && isDate(date);
 }
 
-int32_t blockSetOfName(const std::string& name) {
-    for (int32_t set : {Flat, Simple, Complex}) {
-        if (name == worldSetName(set)) return set;
-    }
-    return 0;
-}
-
 // The pit's size, level and set, each inside the menu's limits: a pit the
 // game could not start is no pit of this game.
 bool readPitSetup(const json& object, WorldPit& pit) {
@@ -114,7 +107,7 @@ bool readPitSetup(const json& object, WorldPit& pit) {
         !readString(object, "set", set)) {
         return false;
     }
-    pit.blockSet = blockSetOfName(set);
+    pit.blockSet = worldSetOfName(set);
     return pit.blockSet != 0;
 }
 
@@ -227,13 +220,8 @@ SubmissionAnswer judgeSubmission(int status, const std::string& body) {
         return answer;
     }
     answer.refusal = parseWorldRefusal(status, body);
-    static const char* const final400[] = {"not-a-replay", "newer-version", "truncated",
-                                           "damaged", "no-match", "bad-name"};
-    bool final = status == 413;
-    for (const char* keyword : final400) {
-        final = final || (status == 400 && answer.refusal.keyword == keyword);
-    }
-    answer.verdict = final ? SubmissionVerdict::Refused : SubmissionVerdict::Retry;
+    answer.verdict = isFinalRefusal(status, answer.refusal.keyword) ? SubmissionVerdict::Refused
+                                                                    : SubmissionVerdict::Retry;
     return answer;
 }
 
@@ -244,21 +232,4 @@ std::string safeWorldText(const std::string& text, size_t maxLength) {
         if (c >= 32 && c <= 126) safe.push_back(c);
     }
     return safe;
-}
-
-bool isWorldReplayId(const std::string& text) {
-    if (text.size() != 64) return false;
-    for (char c : text) {
-        if (!isDigit(c) && !(c >= 'a' && c <= 'f')) return false;
-    }
-    return true;
-}
-
-const char* worldSetName(int32_t blockSet) {
-    switch (blockSet) {
-    case Flat: return "flat";
-    case Simple: return "basic";
-    case Complex: return "complex";
-    default: return "";
-    }
 }

@@ -1,18 +1,18 @@
-#include "server/world_pit.h"
+#include "world/world_setup.h"
 
 #include "game/game.h"
 #include "game/setting_limits.h"
 
-bool WorldPit::offered() const {
+bool WorldSetup::offered() const {
     return widthLimits.holds(width) && heightLimits.holds(height) && depthLimits.holds(depth) &&
            levelLimits.holds(level) && blockSetLimits.holds(blockSet);
 }
 
-WorldPit pitOfReplay(const Replay& replay) {
-    return WorldPit{replay.width, replay.height, replay.depth, replay.level, replay.blockSet};
+WorldSetup pitOfReplay(const Replay& replay) {
+    return WorldSetup{replay.width, replay.height, replay.depth, replay.level, replay.blockSet};
 }
 
-std::string setName(int32_t blockSet) {
+const char* worldSetName(int32_t blockSet) {
     switch (blockSet) {
     case Flat: return "flat";
     case Simple: return "basic";
@@ -21,9 +21,9 @@ std::string setName(int32_t blockSet) {
     }
 }
 
-int32_t setOfName(const std::string& name) {
+int32_t worldSetOfName(const std::string& name) {
     for (int32_t set : {Flat, Simple, Complex}) {
-        if (setName(set) == name) return set;
+        if (name == worldSetName(set)) return set;
     }
     return 0;
 }

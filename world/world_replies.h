@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "world/world_replay_id.h"
+#include "world/world_setup.h"
+
 // No answer of the server is larger: a table of 100 entries is some 10 KiB,
 // a replay at most 1 MiB (the replay bytes are no JSON and are bounded by
 // the download's own limit).
@@ -18,11 +21,13 @@ constexpr size_t MaxWorldEntries = 100;
 // How much of a refusal's sentence is kept for the log and the screen.
 constexpr size_t MaxWorldSentenceLength = 160;
 
-struct WorldPit {            // GET /v1/daily
+struct WorldPit {            // GET /v1/daily: a day's setup and seed
     std::string date;        // "YYYY-MM-DD"
     int32_t width = 0, height = 0, depth = 0, level = 0;
     int32_t blockSet = 0;    // the game's own block set number for "flat"/"basic"/"complex"
     uint32_t seed = 0;       // whatever type the game's seed has
+
+    WorldSetup setup() const { return WorldSetup{width, height, depth, level, blockSet}; }
 };
 struct WorldEntry {
     int32_t place = 0;
@@ -72,7 +77,3 @@ SubmissionAnswer judgeSubmission(int status, const std::string& body);
 // Text made safe for the font: bytes 32..126 kept, every other dropped, cut
 // to maxLength.
 std::string safeWorldText(const std::string& text, size_t maxLength);
-// 64 lower-case hex digits, as the server names a replay.
-bool isWorldReplayId(const std::string& text);
-// "flat", "basic", "complex" for the block sets 1..3, "" for any other.
-const char* worldSetName(int32_t blockSet);
