@@ -134,6 +134,9 @@ class Nginx(Proxy):
             ])
         with open(self.path("cubewell-server.conf"), "w") as f:
             f.write(site)
+        # Run as root, nginx's workers are nobody: they must reach the
+        # folders for bodies it makes in the scratch folder.
+        os.chmod(self.folder.name, 0o711)
         # What Debian's /etc/nginx/nginx.conf gives the site, with the paths
         # it writes moved into the scratch folder.
         temp = "".join("    %s_temp_path %s;\n" % (kind, self.path(kind))

@@ -34,24 +34,27 @@ def peak_kib(pids):
     return sum(resident_kib(pid) for pid in pids)
 
 
-def sent_into_a_refused_body(proxy, seconds):
-    """Sends a head announcing 16 GiB, then the body as fast as the proxy
-    takes it, for `seconds` at most or until the proxy closes the
-    connection: (bytes the proxy took, whether it closed, what it answered)."""
+def sent_into_a_refused_body(proxy, seconds, chunked):
+    """Sends a head announcing 16 GiB, or a body in chunks, then the body as
+    fast as the proxy takes it, for `seconds` at most or until the proxy
+    closes the connection: (bytes the proxy took, whether it closed, what it
+    answered)."""
     sock = socket.create_connection(("127.0.0.1", proxy.port), timeout=deadline(10))
     # A small send buffer, so that what counts is what the proxy took.
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 64 * 1024)
     with sock:
-        sock.sendall(b"POST /v1/scores?name=Ann HTTP/1.1\r\nHost: x\r\n"
-                     b"Content-Length: %d\r\n\r\n" % (1 << 34))
+        sock.sendall(b"POST /v1/scores?name=Ann HTTP/1.1\r\nHost: x\r\n" +
+                     (b"Transfer-Encoding: chunked\r\n\r\n" if chunked
+                      else b"Content-Length: %d\r\n\r\n" % (1 << 34)))
         sock.settimeout(0.2)
-        piece = bytes(64 * 1024)
+        piece = b"10000\r\n" + bytes(0x10000) + b"\r\n" if chunked else bytes(0x10000)
         sent = 0
         closed = False
         end = time.monotonic() + seconds
         while time.monotonic() < end and sent < 1 << 34:
             try:
-                sent += sock.send(piece)
+                # Where the last piece stopped: the chunks' frames stay whole.
+                sent += sock.send(piece[sent % len(piece):])
             except socket.timeout:
                 continue
             except OSError:
@@ -144,20 +147,33 @@ class ProxiesTest(unittest.TestCase):
                         body = json.loads(answer.partition(b"\r\n\r\n")[2])
                         self.assertEqual(body["status"], "too-large")
 
-    def test_a_body_sent_on_after_its_refusal_is_not_read_on(self):
-        # Before nginx's lingering_time 0, nginx took some 800 MB in 3 s here.
+    def test_a_body_at_the_limit_passes_to_the_server(self):
         for proxy in self.proxies:
             with self.subTest(proxy=proxy.name):
-                started = time.monotonic()
-                sent, closed, answer = sent_into_a_refused_body(proxy, deadline(3))
-                took = time.monotonic() - started
-                print("%s took %d bytes of a refused body in %.2f s, closed: %s, answered %s"
-                      % (proxy.name, sent, took, closed, status_of(answer)), file=sys.stderr)
-                self.assertLess(sent, 16 * 1024 * 1024, "%s took %d bytes in %.1f s"
-                                % (proxy.name, sent, took))
-                self.assertTrue(closed, "%s still open after taking %d bytes in %.1f s"
-                                % (proxy.name, sent, took))
-                self.assertIn(status_of(answer), (None, 413), answer[:300])
+                # Not a replay: the server's refusal, not the proxy's.
+                status, _, body = proxy.request("POST", "/v1/scores?name=Ann", b"x" * LIMIT)
+                self.assertEqual(status, 400, body[:300])
+                self.assertEqual(json.loads(body)["status"], "not-a-replay")
+
+    def test_a_body_sent_on_past_the_limit_is_not_read_on(self):
+        # Before nginx's lingering_time 0, nginx took some 3 GB in 3 s of a
+        # body announced over the limit, after its 413. A body in chunks
+        # announces no size: nginx counts it; HAProxy passes it on, and the
+        # server cuts it off past the limit, which HAProxy answers 502.
+        for proxy in self.proxies:
+            for chunked in (False, True):
+                with self.subTest(proxy=proxy.name, chunked=chunked):
+                    started = time.monotonic()
+                    sent, closed, answer = sent_into_a_refused_body(proxy, deadline(3), chunked)
+                    took = time.monotonic() - started
+                    print("%s took %d bytes of a refused %s body in %.2f s, closed: %s, "
+                          "answered %s" % (proxy.name, sent, "chunked" if chunked else "announced",
+                                           took, closed, status_of(answer)), file=sys.stderr)
+                    self.assertLess(sent, 16 * 1024 * 1024, "%s took %d bytes in %.1f s"
+                                    % (proxy.name, sent, took))
+                    self.assertTrue(closed, "%s still open after taking %d bytes in %.1f s"
+                                    % (proxy.name, sent, took))
+                    self.assertIn(status_of(answer), (None, 413, 502), answer[:300])
 
     def test_idle_and_trickling_connections_hold_up_no_read(self):
         raise_descriptor_limit()
