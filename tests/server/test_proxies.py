@@ -276,12 +276,14 @@ class ProxiesTest(unittest.TestCase):
                 busy, other = "127.0.0.%d" % (50 + 2 * n), "127.0.0.%d" % (51 + 2 * n)
                 statuses = []
                 # Not a replay: the server answers at once, 400. 120 a minute
-                # pass; the proxy refuses the rest.
-                while len(statuses) < 130 and 429 not in statuses:
+                # pass; the proxy refuses the next. nginx's bucket refills
+                # two a second, so a slow machine sends a few more first.
+                while len(statuses) < 200 and 429 not in statuses:
                     status, _, body = proxy.request("POST", "/v1/scores?name=Rate", b"x", source=busy)
                     statuses.append(status)
                 self.assertEqual(statuses[-1], 429, statuses)
-                self.assertGreaterEqual(len(statuses), 120, statuses)
+                self.assertEqual(set(statuses[:-1]), {400}, statuses)
+                self.assertGreaterEqual(len(statuses) - 1, 120, statuses)
                 self.assertEqual(json.loads(body)["status"], "too-many")
                 # Reads from that address, and submissions from another, pass.
                 self.assertEqual(proxy.request("GET", "/v1/daily", source=busy)[0], 200)
