@@ -14,7 +14,6 @@ Clients from other addresses bind 127.0.0.2 and up as their source."""
 import http.client
 import http.server
 import json
-import re
 import socket
 import sqlite3
 import sys
@@ -228,7 +227,8 @@ class ProxiesTest(unittest.TestCase):
                 self.assertLess(grown, 16 * 1024, "grew by %d KiB" % grown)
 
     def test_overlapping_ranges_get_the_whole_replay_and_cost_no_memory(self):
-        status, entry = self.server.json("POST", "/v1/scores?name=Ranges", bot_game(self.day, style=7))
+        status, entry = self.server.json("POST", "/v1/scores?name=Ranges",
+                                         bot_game(self.day, style=7))
         self.assertEqual(status, 201, entry)
         # A replay as large as the server takes, written by other means:
         # 500 ranges over the whole of it would be 500 MiB built at once.
@@ -279,7 +279,8 @@ class ProxiesTest(unittest.TestCase):
                 # pass; the proxy refuses the next. nginx's bucket refills
                 # two a second, so a slow machine sends a few more first.
                 while len(statuses) < 200 and 429 not in statuses:
-                    status, _, body = proxy.request("POST", "/v1/scores?name=Rate", b"x", source=busy)
+                    status, _, body = proxy.request("POST", "/v1/scores?name=Rate", b"x",
+                                                    source=busy)
                     statuses.append(status)
                 self.assertEqual(statuses[-1], 429, statuses)
                 self.assertEqual(set(statuses[:-1]), {400}, statuses)
