@@ -24,13 +24,14 @@ PLAY="cmake g++ make pkg-config
 # entry, manual page and AppStream validators, hardening-check), and
 # libfaketime, which holds the clock still for the screenshots of the docs;
 # for the server, the sqlite3 shell, systemd-analyze for its unit, the
-# browser that loads its page, and strace, which sees it sync before it
-# answers.
+# browser that loads its page, strace, which sees it sync before it
+# answers, and the two reverse proxies its docs configure, which a test runs
+# in front of it.
 TEST="libgtest-dev libbenchmark-dev clang libclang-rt-dev|libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick python3 libfaketime
   dpkg-dev file lintian desktop-file-utils mandoc groff-base appstream
   hardening-check|devscripts
-  sqlite3 systemd chromium strace"
+  sqlite3 systemd chromium strace nginx-light|nginx haproxy"
 
 case ${1:-test} in
 play) wanted=$PLAY ;;
