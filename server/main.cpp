@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "server/connection_reaper.h"
 #include "server/http_front.h"
+#include "server/open_world_store.h"
 #include "server/proof_budget.h"
 #include "server/proof_pool.h"
 #include "server/rate_limit.h"
@@ -17,7 +19,6 @@
 #include "server/submission_desk.h"
 #include "server/utc_date.h"
 #include "server/world_core.h"
-#include "server/world_store.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ int serve(const ServerOptions& options) {
     raiseDescriptorLimit();
 
     WorldClock clock;
-    WorldStore store(options.db, options.syncFull);
+    const std::unique_ptr<WorldStore> opened =
+        openWorldStore(StoreSettings{options.db, options.syncFull, options.dbConnections});
+    WorldStore& store = *opened;
     SubmissionLimits limits;
     limits.maxBytes = options.maxBytes;
     limits.maxPlayTime = static_cast<uint64_t>(options.maxGameMinutes) * 60 * 1000;
@@ -69,7 +72,7 @@ int serve(const ServerOptions& options) {
     ConnectionReaper reaper(std::chrono::seconds(options.connectionSeconds));
     HttpFront front(options, world, proofs, reaper);
     std::fprintf(stderr, "cubewell-server: listening on %s:%d, database %s\n",
-                 options.host.c_str(), front.port(), options.db.c_str());
+                 options.host.c_str(), front.port(), shownDatabase(options.db).c_str());
     int received = 0;
     sigwait(&signals, &received);
     // A request begun before the signal is answered; one that dawdles is cut

@@ -71,7 +71,9 @@ const std::vector<Option>& optionTable() {
     static const std::vector<Option> table = {
         {"--listen", "ADDR:PORT", "where to take requests (127.0.0.1:8080; port 0 picks a free one)",
          [](const char* t, ServerOptions& o) { return readListen(t, o); }},
-        {"--db", "FILE", "the database, created at the first start (world.db)",
+        {"--db", "FILE|URI",
+         "the SQLite database, created at the first start (world.db), or a PostgreSQL one "
+         "(postgresql://USER@HOST/NAME), whose tables the first start makes",
          [](const char* t, ServerOptions& o) {
              o.db = t;
              return *t != '\0';
@@ -104,9 +106,11 @@ const std::vector<Option>& optionTable() {
          number(&ServerOptions::connections, 1, 1000000)},
         {"--per-address", "N", "connections open at once from one address; 0 for no limit (64)",
          number(&ServerOptions::perAddress, 0, 1000000)},
+        {"--db-connections", "N", "connections to a PostgreSQL database, at most (4)",
+         number(&ServerOptions::dbConnections, 1, 1000)},
         {"--sync", "full|normal",
-         "full: every commit reaches the disk before its answer; normal: survives the "
-         "server's end, not the machine's (full)",
+         "SQLite's: full: every commit reaches the disk before its answer; normal: survives "
+         "the server's end, not the machine's (full). PostgreSQL always commits in full",
          [](const char* t, ServerOptions& o) {
              o.syncFull = std::strcmp(t, "full") == 0;
              return o.syncFull || std::strcmp(t, "normal") == 0;

@@ -23,6 +23,7 @@ struct ServerOptions {
     uint32_t proofBudgetMs = 20000;  // of proof time per address and minute
     uint32_t connections = 4096;
     uint32_t perAddress = 64;
+    uint32_t dbConnections = 4;  // to a PostgreSQL world, at most
     WorldPit daily;
     // SQLite's synchronous setting: FULL syncs every commit to the disk.
     bool syncFull = true;

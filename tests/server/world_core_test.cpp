@@ -12,6 +12,7 @@
 #include "endless_game.h"
 #include "game/replay_format.h"
 #include "server/log_line.h"
+#include "server/sqlite_world_store.h"
 #include "server/world_core.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct Services {
 
     std::string path;
     WorldClock clock;
-    WorldStore store;
+    SqliteWorldStore store;
     SubmissionDesk desk;
     RateLimit rate;
     ProofBudget budget;
