@@ -1,0 +1,121 @@
+"""What the PostgreSQL store adds to the SQLite one: servers that share one
+world agree on the day's pit and enter a game sent to both at once once,
+both answering with that entry; a database gone is 503 busy, and the server
+takes it up again when it is back, without a restart; one unreachable at
+start stops the server. Run on the throwaway PostgreSQL whatever
+CUBEWELL_TEST_STORE says."""
+
+import os
+import tempfile
+import threading
+import unittest
+
+os.environ["CUBEWELL_TEST_STORE"] = "postgresql"
+
+from world_harness import WorldServer, bot_game, database_of, postgres_cluster  # noqa: E402
+
+
+def at_once(calls):
+    """The results of calls run together, each in a thread of its own, in
+    their order; they start as one once every thread is ready."""
+    ready = threading.Barrier(len(calls))
+    results = [None] * len(calls)
+
+    def run(n):
+        ready.wait()
+        results[n] = calls[n]()
+
+    threads = [threading.Thread(target=run, args=(n,)) for n in range(len(calls))]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return results
+
+
+class SharedWorldTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="cubewell-shared-")
+        self.addCleanup(folder.cleanup)
+        self.db = database_of(os.path.join(folder.name, "shared.db"))
+
+    def test_two_servers_draw_one_day_whoever_asks_first(self):
+        cases = [("one after the other", "2030-04-01", lambda calls: [c() for c in calls]),
+                 ("at once", "2030-04-02", at_once)]
+        for what, today, ask in cases:
+            with self.subTest(what), \
+                    WorldServer(today=today, db=self.db) as one, \
+                    WorldServer(today=today, db=self.db) as two:
+                days = ask([lambda s=s: s.json("GET", "/v1/daily") for s in (one, two)])
+                self.assertEqual(days[0], days[1])
+                self.assertEqual(days[0][0], 200)
+                # Asked again, each keeps the pit they agreed on.
+                self.assertEqual(two.json("GET", "/v1/daily"), days[0])
+                self.assertEqual(one.json("GET", "/v1/daily"), days[0])
+
+    def test_a_game_sent_to_two_servers_at_once_enters_once(self):
+        with WorldServer(today="2030-05-01", db=self.db, args=["--rate", "0"]) as one, \
+                WorldServer(today="2030-05-01", db=self.db, args=["--rate", "0"]) as two:
+            day = one.json("GET", "/v1/daily")[1]
+            games = [bot_game(day, style=style) for style in range(1, 9)]
+            for n, game in enumerate(games):
+                with self.subTest(game=n):
+                    answers = at_once([lambda s=s, g=game: s.json("POST", "/v1/scores?name=G%d" % n, g)
+                                       for s in (one, two)])
+                    statuses = sorted(status for status, _ in answers)
+                    self.assertEqual(statuses, [200, 201], answers)
+                    self.assertEqual(answers[0][1], answers[1][1])
+            for server in (one, two):
+                entries = server.json("GET", "/v1/scores?limit=100")[1]["entries"]
+                self.assertEqual(len(entries), len(games))
+                self.assertEqual([e["place"] for e in entries], list(range(1, len(games) + 1)))
+
+
+class UnreachableTest(unittest.TestCase):
+    def test_a_database_gone_is_busy_and_taken_up_again_once_back(self):
+        cluster = postgres_cluster()
+        folder = tempfile.TemporaryDirectory(prefix="cubewell-gone-")
+        self.addCleanup(folder.cleanup)
+        db = database_of(os.path.join(folder.name, "gone.db"))
+        with WorldServer(today="2030-05-01", db=db, args=["--rate", "0"]) as server:
+            day = server.json("GET", "/v1/daily")[1]
+            first, second = bot_game(day, style=1), bot_game(day, style=2)
+            self.assertEqual(server.json("POST", "/v1/scores?name=Ann", first)[0], 201)
+            cluster.stop()
+            try:
+                cases = [("POST", "/v1/scores?name=Bo", second), ("GET", "/v1/scores", None),
+                         ("GET", "/", None)]
+                for method, path, body in cases:
+                    with self.subTest(method=method, path=path):
+                        status, headers, data = server.request(method, path, body)
+                        self.assertEqual(status, 503, data)
+                        self.assertIn(b'"busy"', data)
+                        self.assertTrue(headers.get("Retry-After", "").isdigit(), headers)
+            finally:
+                cluster.start()
+            self.assertIsNone(server.process.poll())
+            status, entry = server.json("POST", "/v1/scores?name=Bo", second)
+            self.assertEqual(status, 201, entry)
+            names = [e["name"] for e in server.json("GET", "/v1/scores")[1]["entries"]]
+            self.assertEqual(sorted(names), ["Ann", "Bo"])
+
+    def test_a_database_unreachable_at_start_stops_the_server(self):
+        # Port 1 on loopback: nothing listens there.
+        with self.assertRaisesRegex(AssertionError, "cannot connect to PostgreSQL"):
+            WorldServer(db="postgresql://postgres@127.0.0.1:1/world")
+
+    def test_the_tables_version_is_kept_in_the_database(self):
+        folder = tempfile.TemporaryDirectory(prefix="cubewell-version-")
+        self.addCleanup(folder.cleanup)
+        db = database_of(os.path.join(folder.name, "version.db"))
+        with WorldServer(db=db):
+            pass
+        name = db.rsplit("/", 1)[1]
+        self.assertEqual(postgres_cluster().sql("SELECT version FROM world_schema", name), "1\n")
+        # Started again, it finds its tables and makes none anew.
+        with WorldServer(db=db) as again:
+            self.assertEqual(again.json("GET", "/v1/daily")[0], 200)
+
+
+if __name__ == "__main__":
+    unittest.main()
