@@ -18,6 +18,7 @@
 #include "server/server_options.h"
 #include "server/submission_desk.h"
 #include "server/utc_date.h"
+#include "server/world_copy.h"
 #include "server/world_core.h"
 
 namespace {
@@ -82,6 +83,16 @@ int serve(const ServerOptions& options) {
     return 0;
 }
 
+int copy(const ServerOptions& options) {
+    const CopyCounts counts = copyWorld(options.copyFrom, options.copyTo);
+    std::printf("cubewell-server: copied %lld days, %lld entries, %lld replays and %lld setups "
+                "from %s to %s\n",
+                static_cast<long long>(counts.days), static_cast<long long>(counts.entries),
+                static_cast<long long>(counts.replays), static_cast<long long>(counts.setups),
+                options.copyFrom.c_str(), shownDatabase(options.copyTo).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +107,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (!options.copyFrom.empty()) return copy(options);
         return serve(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubewell-server: %s\n", e.what());

@@ -8,10 +8,11 @@ namespace {
 
 // The settings every connection of the store holds, whatever the server's
 // defaults: a commit is durable before it returns, and each statement of a
-// transaction sees what others committed before it began.
+// transaction sees what others committed before it began; PostgreSQL's
+// notices (a table already made) stay out of the server's log.
 const char* const sessionSettings =
     "SET synchronous_commit = on; SET default_transaction_isolation = 'read committed'; "
-    "SET client_encoding = 'UTF8'";
+    "SET client_encoding = 'UTF8'; SET client_min_messages = warning";
 
 // libpq's message without its trailing new line.
 std::string messageOf(const char* text) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/setting_limits.h"
+#include "server/open_world_store.h"
 
 namespace {
 
@@ -138,6 +139,16 @@ bool parseServerOptions(int argc, char** argv, ServerOptions& options, std::stri
             options.help = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--copy-db") == 0) {
+            if (i + 2 >= argc || !namesPostgres(argv[i + 2]) || namesPostgres(argv[i + 1])) {
+                error = "--copy-db needs FILE URI: an SQLite file, then a PostgreSQL URI";
+                return false;
+            }
+            options.copyFrom = argv[i + 1];
+            options.copyTo = argv[i + 2];
+            i += 2;
+            continue;
+        }
         const Option* found = nullptr;
         for (const Option& option : optionTable()) {
             if (std::strcmp(argv[i], option.name) == 0) found = &option;
@@ -162,5 +173,7 @@ void printServerHelp(FILE* out) {
     for (const Option& option : optionTable()) {
         std::fprintf(out, "  %s %-20s %s\n", option.name, option.value, option.help);
     }
+    std::fprintf(out, "  --copy-db %-19s %s\n", "FILE URI",
+                 "copy the SQLite world FILE into the empty PostgreSQL database URI, and end");
     std::fprintf(out, "  --help %-22s this list\n", "");
 }

@@ -28,6 +28,8 @@ struct ServerOptions {
     // SQLite's synchronous setting: FULL syncs every commit to the disk.
     bool syncFull = true;
     bool help = false;
+    // --copy-db FROM TO: an SQLite world into an empty PostgreSQL one; no serving.
+    std::string copyFrom, copyTo;
 };
 
 // False, with why in error, for an unknown option or a bad value.

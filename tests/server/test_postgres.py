@@ -6,13 +6,15 @@ start stops the server. Run on the throwaway PostgreSQL whatever
 CUBEWELL_TEST_STORE says."""
 
 import os
+import subprocess
 import tempfile
 import threading
 import unittest
 
 os.environ["CUBEWELL_TEST_STORE"] = "postgresql"
 
-from world_harness import WorldServer, bot_game, database_of, postgres_cluster  # noqa: E402
+from world_harness import SERVER, WorldServer, bot_game, database_of, deadline, \
+    postgres_cluster  # noqa: E402
 
 
 def at_once(calls):
@@ -69,6 +71,60 @@ class SharedWorldTest(unittest.TestCase):
                 entries = server.json("GET", "/v1/scores?limit=100")[1]["entries"]
                 self.assertEqual(len(entries), len(games))
                 self.assertEqual([e["place"] for e in entries], list(range(1, len(games) + 1)))
+
+
+SETUP_QUERY = "/v1/scores?width=4&height=4&depth=11&level=3&set=flat&limit=100"
+OTHER_QUERY = "/v1/scores?width=5&height=4&depth=11&level=0&set=complex&limit=100"
+
+
+def world_seen(server):
+    """Everything a client can read of a world: its day, its tables, and the
+    bytes of every replay they name."""
+    day = server.json("GET", "/v1/daily")[1]
+    tables = [server.json("GET", path)[1]
+              for path in ("/v1/scores?limit=100", SETUP_QUERY, OTHER_QUERY)]
+    replays = {e["replay"]: server.request("GET", "/v1/replays/" + e["replay"])[2]
+               for table in tables for e in table["entries"]}
+    return day, tables, replays
+
+
+def copy_db(source, target):
+    return subprocess.run([SERVER, "--copy-db", source, target], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=deadline(120))
+
+
+class CopyTest(unittest.TestCase):
+    def test_an_sqlite_world_is_copied_whole_into_an_empty_postgresql_one(self):
+        folder = tempfile.TemporaryDirectory(prefix="cubewell-copy-")
+        self.addCleanup(folder.cleanup)
+        path = os.path.join(folder.name, "world.db")
+        target = database_of(os.path.join(folder.name, "copy.db"))
+        with WorldServer(today="2030-05-01", db=path, args=["--rate", "0"],
+                         store="sqlite") as first:
+            day = first.json("GET", "/v1/daily")[1]
+            other = dict(day, width=5, level=0, set="complex", seed=7)
+            games = [("Ann", day, 1), ("Bo", day, 2), ("Cy", day, 3), ("Dee", dict(day, seed=1), 1),
+                     ("Eve", dict(day, seed=2), 2), ("Fay", other, 1)]
+            for name, pit, style in games:
+                status, _ = first.json("POST", "/v1/scores?name=" + name, bot_game(pit, style))
+                self.assertEqual(status, 201, name)
+            seen = world_seen(first)
+        copied = copy_db(path, target)
+        self.assertEqual(copied.returncode, 0, copied.stderr)
+        self.assertIn(b"copied 1 days, 6 entries, 6 replays and 2 setups", copied.stdout)
+        with WorldServer(today="2030-05-01", db=target, args=["--rate", "0"]) as moved:
+            self.assertEqual(world_seen(moved), seen)
+            # A copied game is known; a new one is stored after the copied.
+            ann = next(e for e in seen[1][0]["entries"] if e["name"] == "Ann")
+            status, entry = moved.json("POST", "/v1/scores?name=Zed", bot_game(day, 1))
+            self.assertEqual((status, entry["replay"]), (200, ann["replay"]))
+            status, entry = moved.json("POST", "/v1/scores?name=Gus", bot_game(day, 4))
+            self.assertEqual(status, 201, entry)
+            names = [e["name"] for e in moved.json("GET", "/v1/scores?limit=100")[1]["entries"]]
+            self.assertEqual(names.index("Gus") + 1, entry["place"])
+        again = copy_db(path, target)
+        self.assertEqual(again.returncode, 1)
+        self.assertIn(b"already holds a world", again.stderr)
 
 
 class UnreachableTest(unittest.TestCase):

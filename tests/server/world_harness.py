@@ -13,7 +13,8 @@ so the system picks a free one (read back from its first log line), and
 CUBEWELL_SERVER_TODAY when `today` is given; `port` asks for that port instead. Leaving the block sends SIGTERM
 and waits for the exit; server.kill() sends SIGKILL. A server started again
 on the same database: WorldServer(db=server.db). `wrapper` runs it under
-another program (["strace", ...]); `source` sends a request from another
+another program (["strace", ...]); `store` picks the store whatever
+CUBEWELL_TEST_STORE says; `source` sends a request from another
 loopback address (server.json(..., source="127.0.0.2")).
 
 The store is SQLite unless CUBEWELL_TEST_STORE=postgresql: then the first
@@ -148,10 +149,10 @@ def postgres_cluster():
     return _postgres["cluster"]
 
 
-def database_of(db):
+def database_of(db, store=None):
     """What --db names for a database path: the path itself for SQLite, the
     URI of the path's own PostgreSQL database otherwise."""
-    if STORE == "sqlite" or db.startswith("postgresql://"):
+    if (store or STORE) == "sqlite" or db.startswith("postgresql://"):
         return db
     if db not in _postgres["databases"]:
         _postgres["databases"][db] = postgres_cluster().new_database()
@@ -159,10 +160,12 @@ def database_of(db):
 
 
 class WorldServer:
-    def __init__(self, today=None, args=(), db=None, port=0, wrapper=()):
+    def __init__(self, today=None, args=(), db=None, port=0, wrapper=(), store=None):
+        """store: "sqlite" or "postgresql" for this server whatever STORE says."""
         self.folder = tempfile.TemporaryDirectory(prefix="cubewell-server-")
         self.db = db or os.path.join(self.folder.name, "server.db")
-        self.uri = database_of(self.db)
+        self.uri = database_of(self.db, store)
+        self.store = store or STORE
         self.log_path = os.path.join(self.folder.name, "stderr.txt")
         env = dict(os.environ)
         env.pop("CUBEWELL_SERVER_TODAY", None)
@@ -196,7 +199,7 @@ class WorldServer:
     def execute(self, sql, params=()):
         """Runs one statement, its values bound to its ? marks, in the
         server's store: for writing what the API would never let in."""
-        if STORE == "sqlite":
+        if self.store == "sqlite":
             import sqlite3
             db = sqlite3.connect(self.db, timeout=30)
             try:
