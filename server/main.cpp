@@ -58,7 +58,7 @@ int serve(const ServerOptions& options) {
 
     WorldClock clock;
     const std::unique_ptr<WorldStore> opened =
-        openWorldStore(StoreSettings{options.db, options.syncFull, options.dbConnections});
+        openWorldStore(StoreSettings{options.db, options.syncFull, options.dbConnections, options.readDb});
     WorldStore& store = *opened;
     SubmissionLimits limits;
     limits.maxBytes = options.maxBytes;

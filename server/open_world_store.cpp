@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <stdexcept>
+
 #include "server/postgres_world_store.h"
 #include "server/sqlite_world_store.h"
 
@@ -27,7 +29,11 @@ std::string shownDatabase(const std::string& db) {
 
 std::unique_ptr<WorldStore> openWorldStore(const StoreSettings& settings) {
     if (namesPostgres(settings.db)) {
-        return std::make_unique<PostgresWorldStore>(settings.db, settings.connections);
+        return std::make_unique<PostgresWorldStore>(settings.db, settings.connections,
+                                                    settings.readDb);
+    }
+    if (!settings.readDb.empty()) {
+        throw std::runtime_error("--read-db serves a PostgreSQL world's reads: --db names none");
     }
     return std::make_unique<SqliteWorldStore>(settings.db, settings.syncFull);
 }

@@ -59,9 +59,14 @@ std::optional<StoredEntry> entryOfGame(PostgresConnection& db, const NewEntry& e
 
 }  // namespace
 
-PostgresWorldStore::PostgresWorldStore(const std::string& uri, size_t connections)
+PostgresWorldStore::PostgresWorldStore(const std::string& uri, size_t connections,
+                                       const std::string& readUri)
     : pool(uri, connections, connectionWait) {
     pool.with([](PostgresConnection& db) { preparePostgresSchema(db); });
+    if (readUri.empty()) return;
+    readPool = std::make_unique<PostgresPool>(readUri, connections, connectionWait);
+    // A replica that cannot be reached at start is a mistake to tell now.
+    readPool->with([](PostgresConnection& db) { db.run("SELECT 1 FROM entries LIMIT 1"); });
 }
 
 DayPit PostgresWorldStore::drawDay(const std::string& date, const WorldPit& settings) {
@@ -173,7 +178,7 @@ int64_t PostgresWorldStore::placeOf(const StoredEntry& entry) {
 
 std::vector<TableEntry> PostgresWorldStore::dayTable(const std::string& date, int64_t limit) {
     std::vector<TableEntry> table;
-    pool.with([&](PostgresConnection& db) {
+    readers().with([&](PostgresConnection& db) {
         table = tableRows(db.run("SELECT name, score, replay FROM entries WHERE date = $1 "
                                  "ORDER BY score DESC, n LIMIT $2",
                                  {date, limit}));
@@ -183,7 +188,7 @@ std::vector<TableEntry> PostgresWorldStore::dayTable(const std::string& date, in
 
 std::vector<TableEntry> PostgresWorldStore::setupTable(const WorldPit& pit, int64_t limit) {
     std::vector<TableEntry> table;
-    pool.with([&](PostgresConnection& db) {
+    readers().with([&](PostgresConnection& db) {
         table = tableRows(db.run(
             "SELECT name, score, replay FROM entries WHERE date IS NULL AND width = $1 AND "
             "height = $2 AND depth = $3 AND level = $4 AND block_set = $5 "
@@ -195,7 +200,7 @@ std::vector<TableEntry> PostgresWorldStore::setupTable(const WorldPit& pit, int6
 
 std::vector<WorldPit> PostgresWorldStore::setupsWithEntries() {
     std::vector<WorldPit> setups;
-    pool.with([&](PostgresConnection& db) {
+    readers().with([&](PostgresConnection& db) {
         setups.clear();
         PostgresResult rows = db.run(
             "SELECT width, height, depth, level, block_set FROM setups "
@@ -207,10 +212,13 @@ std::vector<WorldPit> PostgresWorldStore::setupsWithEntries() {
 
 bool PostgresWorldStore::replayBytes(const std::string& replay, std::string& bytes) {
     bool found = false;
-    pool.with([&](PostgresConnection& db) {
+    const auto read = [&](PostgresConnection& db) {
         PostgresResult rows = db.run("SELECT bytes FROM replays WHERE replay = $1", {replay}, true);
         found = rows.rows() > 0;
         if (found) bytes = rows.text(0, 0);
-    });
+    };
+    readers().with(read);
+    // A replica a moment behind may not hold one just acknowledged.
+    if (!found && readPool) pool.with(read);
     return found;
 }

@@ -14,6 +14,7 @@
 // equal scores is the order their counts were taken in.
 #pragma once
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -24,8 +25,11 @@ class PostgresWorldStore : public WorldStore {
 public:
     // Connects to the database at the libpq URI and brings its tables to the
     // version; throws std::runtime_error when it cannot. connections: the
-    // most this server opens at once.
-    PostgresWorldStore(const std::string& uri, size_t connections);
+    // most this server opens at once, to each database. readUri, when not
+    // empty: a copy of it (a streaming replica) that serves the tables, the
+    // page and the replays; the days and every write stay on the first.
+    PostgresWorldStore(const std::string& uri, size_t connections,
+                       const std::string& readUri = "");
 
     DayPit drawDay(const std::string& date, const WorldPit& settings) override;
     bool findDay(const std::string& date, DayPit& day) override;
@@ -39,7 +43,11 @@ private:
     StoredEntry storeOn(PostgresConnection& db, const NewEntry& entry);
     int64_t placeOf(const StoredEntry& entry);
 
+    // The replica's, or the database's own.
+    PostgresPool& readers() { return readPool ? *readPool : pool; }
+
     PostgresPool pool;
+    std::unique_ptr<PostgresPool> readPool;
     // A day's pit never changes once drawn: kept here, it costs no read.
     std::mutex daysMutex;
     std::map<std::string, DayPit> daysKnown;

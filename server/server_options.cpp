@@ -107,6 +107,13 @@ const std::vector<Option>& optionTable() {
          number(&ServerOptions::connections, 1, 1000000)},
         {"--per-address", "N", "connections open at once from one address; 0 for no limit (64)",
          number(&ServerOptions::perAddress, 0, 1000000)},
+        {"--read-db", "URI",
+         "a PostgreSQL replica of --db's database that serves the tables, the page and the "
+         "replays (none)",
+         [](const char* t, ServerOptions& o) {
+             o.readDb = t;
+             return namesPostgres(o.readDb);
+         }},
         {"--db-connections", "N", "connections to a PostgreSQL database, at most (4)",
          number(&ServerOptions::dbConnections, 1, 1000)},
         {"--sync", "full|normal",

@@ -24,6 +24,7 @@ struct ServerOptions {
     uint32_t connections = 4096;
     uint32_t perAddress = 64;
     uint32_t dbConnections = 4;  // to a PostgreSQL world, at most
+    std::string readDb;  // a replica of the PostgreSQL world, for the reads
     WorldPit daily;
     // SQLite's synchronous setting: FULL syncs every commit to the disk.
     bool syncFull = true;

@@ -127,6 +127,40 @@ class CopyTest(unittest.TestCase):
         self.assertIn(b"already holds a world", again.stderr)
 
 
+class ReplicaTest(unittest.TestCase):
+    def test_reads_come_from_the_replica_and_days_and_writes_go_to_the_database(self):
+        # No replica streams here: the one named is a database of its own
+        # holding another world, so each answer shows where it came from.
+        folder = tempfile.TemporaryDirectory(prefix="cubewell-replica-")
+        self.addCleanup(folder.cleanup)
+        db = database_of(os.path.join(folder.name, "world.db"))
+        replica = database_of(os.path.join(folder.name, "replica.db"))
+        with WorldServer(today="2030-05-01", db=replica) as other:
+            ann = bot_game(other.json("GET", "/v1/daily")[1], style=1)
+            ann_entry = other.json("POST", "/v1/scores?name=Ann", ann)[1]
+        with WorldServer(today="2030-05-01", db=db, args=["--read-db", replica]) as server:
+            bo = bot_game(server.json("GET", "/v1/daily")[1], style=2)
+            status, bo_entry = server.json("POST", "/v1/scores?name=Bo", bo)
+            self.assertEqual(status, 201, bo_entry)
+            names = [e["name"] for e in server.json("GET", "/v1/scores")[1]["entries"]]
+            self.assertEqual(names, ["Ann"])
+            # One the replica does not hold yet comes from the database.
+            for entry, game in [(ann_entry, ann), (bo_entry, bo)]:
+                status, _, data = server.request("GET", "/v1/replays/" + entry["replay"])
+                self.assertEqual((status, data), (200, game))
+        with WorldServer(today="2030-05-01", db=db) as alone:
+            names = [e["name"] for e in alone.json("GET", "/v1/scores")[1]["entries"]]
+            self.assertEqual(names, ["Bo"])
+
+    def test_a_replica_of_an_sqlite_world_stops_the_server(self):
+        folder = tempfile.TemporaryDirectory(prefix="cubewell-replica-")
+        self.addCleanup(folder.cleanup)
+        replica = database_of(os.path.join(folder.name, "replica.db"))
+        with self.assertRaisesRegex(AssertionError, "--db names none"):
+            WorldServer(db=os.path.join(folder.name, "world.db"), store="sqlite",
+                        args=["--read-db", replica])
+
+
 class UnreachableTest(unittest.TestCase):
     def test_a_database_gone_is_busy_and_taken_up_again_once_back(self):
         cluster = postgres_cluster()
