@@ -18,6 +18,7 @@ process holds open.
 import glob
 import os
 import pwd
+import random
 import shutil
 import socket
 import subprocess
@@ -48,10 +49,24 @@ def postgres_bin():
     return os.path.dirname(newest)
 
 
-def free_port():
-    with socket.socket() as sock:
-        sock.bind(("127.0.0.1", 0))
-        return sock.getsockname()[1]
+def free_port(rng):
+    """A loopback port free now, below the range the system hands out for
+    port 0 and outgoing connections: the servers under test, bound to port
+    0, cannot take it while the cluster stops and starts again."""
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            low = int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        low = 32768
+    for _ in range(100):
+        port = rng.randrange(max(1024, low - 12000), max(1025, low))
+        with socket.socket() as sock:
+            try:
+                sock.bind(("127.0.0.1", port))
+                return port
+            except OSError:
+                continue
+    raise AssertionError("no free loopback port below %d" % low)
 
 
 class PostgresCluster:
@@ -63,7 +78,8 @@ class PostgresCluster:
         self.folder = tempfile.mkdtemp(prefix="cubewell-pg-")
         self.data = os.path.join(self.folder, "data")
         self.log = os.path.join(self.folder, "log.txt")
-        self.port = free_port()
+        self.rng = random.Random()
+        self.port = free_port(self.rng)
         self.made = 0
         if self.user:
             entry = pwd.getpwnam(self.user)
@@ -74,7 +90,16 @@ class PostgresCluster:
              self.user], stdin=subprocess.PIPE, start_new_session=True)
         self._as_owner(["initdb", "-D", self.data, "-U", "postgres", "-A", "trust", "-E", "UTF8",
                         "--locale=C", "--no-sync"])
-        self.start()
+        # Another program may bind the port first, however unlikely: a few
+        # tries on other ports.
+        for attempt in range(5):
+            try:
+                self.start()
+                return
+            except AssertionError as e:
+                if "Address already in use" not in str(e) or attempt == 4:
+                    raise
+                self.port = free_port(self.rng)
 
     def _tool(self, name):
         return os.path.join(self.bin, name)
@@ -93,8 +118,13 @@ class PostgresCluster:
         # promise (synchronous_commit on) is its connections' setting.
         options = ("-p %d -k %s -c listen_addresses=127.0.0.1 -c fsync=off "
                    "-c max_connections=200" % (self.port, self.folder))
-        self._as_owner(["pg_ctl", "-D", self.data, "-l", self.log, "-o", options, "-w",
-                        "-t", str(int(deadline(60))), "start"])
+        try:
+            self._as_owner(["pg_ctl", "-D", self.data, "-l", self.log, "-o", options, "-w",
+                            "-t", str(int(deadline(60))), "start"])
+        except AssertionError as e:
+            with open(self.log, "rb") as f:
+                raise AssertionError("%s; its log ends: %s" % (
+                    e, f.read()[-2000:].decode("utf-8", "replace"))) from None
 
     def stop(self):
         self._as_owner(["pg_ctl", "-D", self.data, "-m", "fast", "-w", "stop"])
