@@ -152,6 +152,22 @@ class PostgresCluster:
         if result.returncode != 0:
             raise AssertionError("psql: %s" % result.stderr.decode("utf-8", "replace"))
 
+    def hold(self, statements, uri):
+        """A psql session that has run the statements (a transaction begun
+        and a lock taken, say) and waits; .stdin.write(b"COMMIT;\\n") and
+        close it to let go."""
+        session = subprocess.Popen(
+            [self._tool("psql"), "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", uri],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        session.stdin.write(statements.encode("utf-8") + b"\n\\echo held\n")
+        session.stdin.flush()
+        line = session.stdout.readline()
+        if line.strip() != b"held":
+            session.kill()
+            session.wait()
+            raise AssertionError("psql did not hold: %r" % line)
+        return session
+
     def new_database(self):
         self.made += 1
         name = "world_%d" % self.made

@@ -13,8 +13,9 @@ import unittest
 
 os.environ["CUBEWELL_TEST_STORE"] = "postgresql"
 
+from test_tables import tie_and_better  # noqa: E402
 from world_harness import SERVER, WorldServer, bot_game, database_of, deadline, \
-    postgres_cluster  # noqa: E402
+    postgres_cluster, wait_until  # noqa: E402
 
 
 def at_once(calls):
@@ -91,6 +92,49 @@ def world_seen(server):
 def copy_db(source, target):
     return subprocess.run([SERVER, "--copy-db", source, target], stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=deadline(120))
+
+
+WAITING_ON_COUNTS = ("SELECT count(*) FROM pg_locks AS l JOIN pg_class AS c ON c.oid = l.relation "
+                     "WHERE c.relname = 'score_counts' AND NOT l.granted")
+
+
+class SharedTiesTest(unittest.TestCase):
+    def test_equal_scores_stored_at_once_by_two_servers_take_the_places_the_table_shows(self):
+        # Each server answers with the place it found; the table, read
+        # afterwards, must show each entry at that place: the order of equal
+        # scores is the order their counts were taken in, on either server.
+        # The counts are held locked until both servers wait on them, so
+        # both store at the same moment.
+        cluster = postgres_cluster()
+        folder = tempfile.TemporaryDirectory(prefix="cubewell-ties-")
+        self.addCleanup(folder.cleanup)
+        db = database_of(os.path.join(folder.name, "ties.db"))
+        name = db.rsplit("/", 1)[1]
+        with WorldServer(db=db, args=["--rate", "0"]) as one, \
+                WorldServer(db=db, args=["--rate", "0"]) as two:
+            for level in (1, 2):
+                with self.subTest(level=level):
+                    pit = dict(width=4, height=4, depth=11, level=level, set="flat", seed=99)
+                    first, second, _ = tie_and_better(pit)
+                    held = cluster.hold("BEGIN; LOCK TABLE score_counts IN EXCLUSIVE MODE;", db)
+                    answers = []
+                    sending = threading.Thread(target=lambda: answers.extend(at_once(
+                        [lambda: one.json("POST", "/v1/scores?name=One", first),
+                         lambda: two.json("POST", "/v1/scores?name=Two", second)])))
+                    sending.start()
+                    try:
+                        wait_until(lambda: cluster.sql(WAITING_ON_COUNTS, name).strip() == "2",
+                                   30, "both servers to wait on the counts")
+                    finally:
+                        held.stdin.write(b"COMMIT;\n")
+                        held.stdin.close()
+                        held.wait(timeout=deadline(30))
+                        sending.join(timeout=deadline(60))
+                    self.assertEqual([status for status, _ in answers], [201, 201], answers)
+                    query = ("/v1/scores?width=4&height=4&depth=11&level=%d&set=flat" % level)
+                    shown = {e["name"]: e["place"] for e in one.json("GET", query)[1]["entries"]}
+                    self.assertEqual(shown, {"One": answers[0][1]["place"],
+                                             "Two": answers[1][1]["place"]})
 
 
 class CopyTest(unittest.TestCase):
