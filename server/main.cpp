@@ -57,8 +57,8 @@ int serve(const ServerOptions& options) {
     raiseDescriptorLimit();
 
     WorldClock clock;
-    const std::unique_ptr<WorldStore> opened =
-        openWorldStore(StoreSettings{options.db, options.syncFull, options.dbConnections, options.readDb});
+    const std::unique_ptr<WorldStore> opened = openWorldStore(
+        StoreSettings{options.db, options.syncFull, options.dbConnections, options.readDb});
     WorldStore& store = *opened;
     SubmissionLimits limits;
     limits.maxBytes = options.maxBytes;
