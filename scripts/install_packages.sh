@@ -12,12 +12,14 @@ set -eu
 # The compiler and build tools, the libraries the game links, and the ones
 # sdl12-compat opens at run time (libGL, a GLX implementation, Mesa's
 # drivers), which no build step asks for; what the world table's server
-# links: HTTP, SQLite, JSON and libcrypto's SHA-256; and libcurl (OpenSSL's
-# flavour, as the server's TLS), with which the game reaches the server.
+# links: HTTP, SQLite, libpq (PostgreSQL's client), JSON and libcrypto's
+# SHA-256; and libcurl (OpenSSL's flavour, as the server's TLS), with which
+# the game reaches the server.
 PLAY="cmake g++ make pkg-config
   libsdl1.2-compat-dev libsdl-mixer1.2-dev libgl-dev libglu1-mesa-dev libx11-dev
   libgl1 libglx-mesa0 libgl1-mesa-dri
-  libmicrohttpd-dev libsqlite3-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev"
+  libmicrohttpd-dev libsqlite3-dev libpq-dev nlohmann-json3-dev libssl-dev
+  libcurl4-openssl-dev"
 
 # The test frameworks, clang and its fuzzing runtime, the headless X server
 # and its tools, and the checkers the package tests run (lintian, the desktop
@@ -26,12 +28,13 @@ PLAY="cmake g++ make pkg-config
 # for the server, the sqlite3 shell, systemd-analyze for its unit, the
 # browser that loads its page, strace, which sees it sync before it
 # answers, and the two reverse proxies its docs configure, which a test runs
-# in front of it.
+# in front of it; and PostgreSQL, whose initdb and pg_ctl make a throwaway
+# database for the server's tests on PostgreSQL (no service of it is started).
 TEST="libgtest-dev libbenchmark-dev clang libclang-rt-dev|libclang-rt-14-dev
   xvfb xauth xdotool x11-apps imagemagick python3 libfaketime
   dpkg-dev file lintian desktop-file-utils mandoc groff-base appstream
   hardening-check|devscripts
-  sqlite3 systemd chromium strace nginx-light|nginx haproxy"
+  sqlite3 systemd chromium strace nginx-light|nginx haproxy postgresql"
 
 case ${1:-test} in
 play) wanted=$PLAY ;;

@@ -6,18 +6,20 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "server/connection_reaper.h"
 #include "server/http_front.h"
+#include "server/open_world_store.h"
 #include "server/proof_budget.h"
 #include "server/proof_pool.h"
 #include "server/rate_limit.h"
 #include "server/server_options.h"
 #include "server/submission_desk.h"
 #include "server/utc_date.h"
+#include "server/world_copy.h"
 #include "server/world_core.h"
-#include "server/world_store.h"
 
 namespace {
 
@@ -55,7 +57,9 @@ int serve(const ServerOptions& options) {
     raiseDescriptorLimit();
 
     WorldClock clock;
-    WorldStore store(options.db, options.syncFull);
+    const std::unique_ptr<WorldStore> opened = openWorldStore(
+        StoreSettings{options.db, options.syncFull, options.dbConnections, options.readDb});
+    WorldStore& store = *opened;
     SubmissionLimits limits;
     limits.maxBytes = options.maxBytes;
     limits.maxPlayTime = static_cast<uint64_t>(options.maxGameMinutes) * 60 * 1000;
@@ -69,13 +73,23 @@ int serve(const ServerOptions& options) {
     ConnectionReaper reaper(std::chrono::seconds(options.connectionSeconds));
     HttpFront front(options, world, proofs, reaper);
     std::fprintf(stderr, "cubewell-server: listening on %s:%d, database %s\n",
-                 options.host.c_str(), front.port(), options.db.c_str());
+                 options.host.c_str(), front.port(), shownDatabase(options.db).c_str());
     int received = 0;
     sigwait(&signals, &received);
     // A request begun before the signal is answered; one that dawdles is cut
     // off as it would have been anyway.
     front.quiesce(std::chrono::seconds(options.connectionSeconds));
     std::fprintf(stderr, "cubewell-server: stopped\n");
+    return 0;
+}
+
+int copy(const ServerOptions& options) {
+    const CopyCounts counts = copyWorld(options.copyFrom, options.copyTo);
+    std::printf("cubewell-server: copied %lld days, %lld entries, %lld replays and %lld setups "
+                "from %s to %s\n",
+                static_cast<long long>(counts.days), static_cast<long long>(counts.entries),
+                static_cast<long long>(counts.replays), static_cast<long long>(counts.setups),
+                options.copyFrom.c_str(), shownDatabase(options.copyTo).c_str());
     return 0;
 }
 
@@ -93,6 +107,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (!options.copyFrom.empty()) return copy(options);
         return serve(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubewell-server: %s\n", e.what());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/setting_limits.h"
+#include "server/open_world_store.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ const std::vector<Option>& optionTable() {
     static const std::vector<Option> table = {
         {"--listen", "ADDR:PORT", "where to take requests (127.0.0.1:8080; port 0 picks a free one)",
          [](const char* t, ServerOptions& o) { return readListen(t, o); }},
-        {"--db", "FILE", "the database, created at the first start (world.db)",
+        {"--db", "FILE|URI",
+         "the SQLite database, created at the first start (world.db), or a PostgreSQL one "
+         "(postgresql://USER@HOST/NAME), whose tables the first start makes",
          [](const char* t, ServerOptions& o) {
              o.db = t;
              return *t != '\0';
@@ -104,9 +107,18 @@ const std::vector<Option>& optionTable() {
          number(&ServerOptions::connections, 1, 1000000)},
         {"--per-address", "N", "connections open at once from one address; 0 for no limit (64)",
          number(&ServerOptions::perAddress, 0, 1000000)},
+        {"--read-db", "URI",
+         "a PostgreSQL replica of --db's database that serves the tables, the page and the "
+         "replays (none)",
+         [](const char* t, ServerOptions& o) {
+             o.readDb = t;
+             return namesPostgres(o.readDb);
+         }},
+        {"--db-connections", "N", "connections to a PostgreSQL database, at most (4)",
+         number(&ServerOptions::dbConnections, 1, 1000)},
         {"--sync", "full|normal",
-         "full: every commit reaches the disk before its answer; normal: survives the "
-         "server's end, not the machine's (full)",
+         "SQLite's: full: every commit reaches the disk before its answer; normal: survives "
+         "the server's end, not the machine's (full). PostgreSQL always commits in full",
          [](const char* t, ServerOptions& o) {
              o.syncFull = std::strcmp(t, "full") == 0;
              return o.syncFull || std::strcmp(t, "normal") == 0;
@@ -134,6 +146,16 @@ bool parseServerOptions(int argc, char** argv, ServerOptions& options, std::stri
             options.help = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--copy-db") == 0) {
+            if (i + 2 >= argc || !namesPostgres(argv[i + 2]) || namesPostgres(argv[i + 1])) {
+                error = "--copy-db needs FILE URI: an SQLite file, then a PostgreSQL URI";
+                return false;
+            }
+            options.copyFrom = argv[i + 1];
+            options.copyTo = argv[i + 2];
+            i += 2;
+            continue;
+        }
         const Option* found = nullptr;
         for (const Option& option : optionTable()) {
             if (std::strcmp(argv[i], option.name) == 0) found = &option;
@@ -158,5 +180,7 @@ void printServerHelp(FILE* out) {
     for (const Option& option : optionTable()) {
         std::fprintf(out, "  %s %-20s %s\n", option.name, option.value, option.help);
     }
+    std::fprintf(out, "  --copy-db %-19s %s\n", "FILE URI",
+                 "copy the SQLite world FILE into the empty PostgreSQL database URI, and end");
     std::fprintf(out, "  --help %-22s this list\n", "");
 }

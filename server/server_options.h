@@ -23,10 +23,14 @@ struct ServerOptions {
     uint32_t proofBudgetMs = 20000;  // of proof time per address and minute
     uint32_t connections = 4096;
     uint32_t perAddress = 64;
+    uint32_t dbConnections = 4;  // to a PostgreSQL world, at most
+    std::string readDb;  // a replica of the PostgreSQL world, for the reads
     WorldSetup daily;
     // SQLite's synchronous setting: FULL syncs every commit to the disk.
     bool syncFull = true;
     bool help = false;
+    // --copy-db FROM TO: an SQLite world into an empty PostgreSQL one; no serving.
+    std::string copyFrom, copyTo;
 };
 
 // False, with why in error, for an unknown option or a bad value.

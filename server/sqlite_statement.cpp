@@ -1,9 +1,9 @@
 #include "server/sqlite_statement.h"
 
-#include <stdexcept>
+#include "server/store_failure.h"
 
 void sqliteFailure(sqlite3* db, const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+    throw StoreFailure(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db(db) {

@@ -15,6 +15,8 @@ namespace {
 constexpr int64_t defaultLimit = 10;
 constexpr int64_t maxLimit = 100;
 constexpr int pastDaysShown = 7;
+// When a client whose request the store failed may send again.
+constexpr int storeRetrySeconds = 5;
 
 WorldReply json(const WorldAnswer& answer) {
     WorldReply reply;
@@ -244,6 +246,14 @@ std::optional<WorldReply> answerAtHead(const WorldRequest& head, WorldServices& 
 WorldReply answerWhole(const WorldRequest& request, WorldServices& world) {
     try {
         return route(request, world);
+    } catch (const StoreFailure& e) {
+        // The database is unreachable or failing: nothing was acknowledged,
+        // and later it may be back.
+        std::fprintf(stderr, "cubewell-server: %s\n", e.what());
+        WorldReply reply = refused(Refusal::Busy, "The server cannot reach its database now; "
+                                                  "send again shortly.");
+        reply.headers.emplace_back("Retry-After", std::to_string(storeRetrySeconds));
+        return reply;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubewell-server: %s\n", e.what());
         return refused(Refusal::ServerError, "The server could not do this; try later.");

@@ -13,6 +13,7 @@
 
 #include "fuzz_input_file.h"
 #include "server/replay_id.h"
+#include "server/sqlite_world_store.h"
 #include "server/submission_desk.h"
 #include "server/world_core.h"
 
@@ -21,7 +22,7 @@ namespace {
 struct World {
     std::string path;
     WorldClock clock;
-    WorldStore* store;
+    SqliteWorldStore* store;
     SubmissionDesk* desk;
     RateLimit rate{0};
     ProofBudget budget{0};
@@ -33,7 +34,7 @@ struct World {
           desk(nullptr),
           services(nullptr) {
         removeFiles();
-        store = new WorldStore(path);
+        store = new SqliteWorldStore(path);
         SubmissionLimits limits;
         limits.proofTime = std::chrono::milliseconds(1000);
         desk = new SubmissionDesk(*store, clock, limits);

@@ -95,7 +95,7 @@ class Contents(unittest.TestCase):
         # server loads is checked below, in Unpacked.)
         depends = [alternatives.split()[0] for alternatives in
                    fields.get("Depends", "").replace("|", ",").split(",")]
-        for library in ("libc6", "libstdc++6", "libsqlite3-0"):
+        for library in ("libc6", "libstdc++6", "libsqlite3-0", "libpq5"):
             self.assertIn(library, depends)
         self.assertTrue(any(re.fullmatch(r"libssl3(t64)?", name) for name in depends), depends)
         # None of the game's: no window, no sound, no OpenGL.

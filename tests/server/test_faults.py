@@ -13,7 +13,7 @@ import tempfile
 import threading
 import unittest
 
-from world_harness import WorldServer, bot_game, deadline, wait_until
+from world_harness import STORE, WorldServer, bot_game, deadline, wait_until
 
 SUBMITTERS = 6
 ROUNDS = 4
@@ -21,10 +21,15 @@ GAMES = 40
 SEED = 20301
 
 
-def integrity(db):
+def check_integrity(test, db):
+    """SQLite's own check of its file. A PostgreSQL store has no file of the
+    server's: a server killed leaves the database's own crash safety alone,
+    and there only what it acknowledged is checked."""
+    if STORE != "sqlite":
+        return
     connection = sqlite3.connect(db)
     try:
-        return connection.execute("PRAGMA integrity_check").fetchall()
+        test.assertEqual(connection.execute("PRAGMA integrity_check").fetchall(), [("ok",)])
     finally:
         connection.close()
 
@@ -101,7 +106,7 @@ class KillTest(unittest.TestCase):
                 acknowledged.update(load.acknowledged)
             finally:
                 server.__exit__(None, None, None)
-            self.assertEqual(integrity(db), [("ok",)])
+            check_integrity(self, db)
         self.assertLess(len(acknowledged), ROUNDS * GAMES, "no kill came during the load")
         with WorldServer(today="2030-05-01", db=db) as last:
             for replay, (name, score) in acknowledged.items():
@@ -155,7 +160,7 @@ class TermTest(unittest.TestCase):
             self.assertEqual(load.garbled, [])
         finally:
             server.__exit__(None, None, None)
-        self.assertEqual(integrity(server.db), [("ok",)])
+        check_integrity(self, server.db)
         with WorldServer(today="2030-05-01", db=server.db) as again:
             names = {e["name"] for e in again.json("GET", "/v1/scores?limit=100")[1]["entries"]}
             self.assertIn("Last", names)

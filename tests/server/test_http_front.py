@@ -13,7 +13,6 @@ import json
 import re
 import resource
 import socket
-import sqlite3
 import statistics
 import threading
 import time
@@ -167,10 +166,7 @@ class RangesTest(unittest.TestCase):
             # A replay as large as the server takes, written by other means:
             # 500 ranges over the whole of it would be 500 MiB built at once.
             big = bytes(range(256)) * 4096
-            db = sqlite3.connect(server.db, timeout=30)
-            with db:
-                db.execute("UPDATE replays SET bytes = ? WHERE replay = ?", (big, entry["replay"]))
-            db.close()
+            server.execute("UPDATE replays SET bytes = ? WHERE replay = ?", (big, entry["replay"]))
             before = resident_kib(server.process.pid)
             ranges = ",".join("%d-" % (n * 7) for n in range(500))
             with server.raw_socket() as sock:

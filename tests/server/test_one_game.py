@@ -10,7 +10,8 @@ import struct
 import tempfile
 import unittest
 
-from world_harness import WorldServer, bot_game, copy_of_game
+from world_harness import STORE, WorldServer, bot_game, copy_of_game, database_of, \
+    postgres_cluster
 
 SETUP = {"width": 4, "height": 4, "depth": 11, "level": 3, "set": "flat"}
 SETUP_QUERY = "/v1/scores?width=4&height=4&depth=11&level=3&set=flat"
@@ -122,12 +123,16 @@ def first_database(path, entries):
 
 
 class UpgradeTest(unittest.TestCase):
+    """A first server's database is an SQLite one: PostgreSQL's store began
+    at version 1."""
+
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory(prefix="cubewell-first-")
 
     def tearDown(self):
         self.folder.cleanup()
 
+    @unittest.skipIf(STORE != "sqlite", "the first servers kept SQLite only")
     def test_a_first_servers_database_is_upgraded_and_its_games_known(self):
         pit = dict(SETUP, seed=77)
         ann, bo, cy = (bot_game(pit, style=s) for s in (1, 2, 3))
@@ -174,9 +179,14 @@ class UpgradeTest(unittest.TestCase):
 
     def test_a_database_of_a_newer_server_is_refused(self):
         path = os.path.join(self.folder.name, "newer.db")
-        db = sqlite3.connect(path)
-        db.execute("PRAGMA user_version = 9")
-        db.close()
+        if STORE == "sqlite":
+            db = sqlite3.connect(path)
+            db.execute("PRAGMA user_version = 9")
+            db.close()
+        else:
+            postgres_cluster().run_script(
+                "CREATE TABLE world_schema (version INTEGER NOT NULL); "
+                "INSERT INTO world_schema VALUES (9);", database_of(path))
         with self.assertRaisesRegex(AssertionError, "made by a newer server"):
             WorldServer(db=path)
 

@@ -7,7 +7,6 @@ docs' picture: docs/screenshots/world-page.png)."""
 
 import os
 import shutil
-import sqlite3
 import subprocess
 import tempfile
 import unittest
@@ -48,10 +47,7 @@ class PageTest(unittest.TestCase):
             # anew for every server, so which game comes first differs: the
             # name taken over is the day's best, which the page shows.
             best = server.json("GET", "/v1/scores?date=" + day["date"])[1]["entries"][0]["name"]
-            db = sqlite3.connect(server.db, timeout=30)
-            with db:
-                db.execute("UPDATE entries SET name = ? WHERE name = ?", (HOSTILE, best))
-            db.close()
+            server.execute("UPDATE entries SET name = ? WHERE name = ?", (HOSTILE, best))
 
             status, headers, page = server.request("GET", "/")
             self.assertEqual(status, 200)

@@ -12,6 +12,7 @@
 #include "endless_game.h"
 #include "game/replay_format.h"
 #include "server/log_line.h"
+#include "server/sqlite_world_store.h"
 #include "server/world_core.h"
 #include "world/world_paths.h"
 #include "world/world_replies.h"
@@ -35,7 +36,7 @@ struct Services {
 
     std::string path;
     WorldClock clock;
-    WorldStore store;
+    SqliteWorldStore store;
     SubmissionDesk desk;
     RateLimit rate;
     ProofBudget budget;
@@ -308,6 +309,46 @@ TEST(WorldCoreBusyTest, ABusyServerSaysWhenToSendAgain) {
     EXPECT_EQ(keyword(reply), "busy");
     EXPECT_FALSE(nlohmann::json::parse(reply.body).at("error").get<std::string>().empty());
     EXPECT_EQ(header(reply, "Retry-After"), "3");
+}
+
+// A store whose database cannot be reached: every call fails as the
+// PostgreSQL store's do when its server is gone.
+struct UnreachableStore : WorldStore {
+    [[noreturn]] static void fail() { throw StoreFailure("cannot connect to the database"); }
+    DayPit drawDay(const std::string&, const WorldSetup&) override { fail(); }
+    bool findDay(const std::string&, DayPit&) override { fail(); }
+    StoredEntry store(const NewEntry&) override { fail(); }
+    std::vector<TableEntry> dayTable(const std::string&, int64_t) override { fail(); }
+    std::vector<TableEntry> setupTable(const WorldSetup&, int64_t) override { fail(); }
+    std::vector<WorldSetup> setupsWithEntries() override { fail(); }
+    bool replayBytes(const std::string&, std::string&) override { fail(); }
+};
+
+TEST(WorldCoreBusyTest, AStoreThatFailsIsBusyNotAServerError) {
+    UnreachableStore store;
+    WorldClock clock;
+    SubmissionDesk desk(store, clock, SubmissionLimits{});
+    RateLimit rate(0);
+    ProofBudget budget(0);
+    WorldServices world{store, clock, desk, rate, budget, WorldSetup{4, 4, 11, 3, 1}, 1 << 20};
+    const std::string game = encodeReplay(playDropBot(BotGame{4, 4, 11, 3, 1, 77, 1}));
+    const WorldRequest requests[] = {
+        request("GET", "/v1/daily"),
+        request("GET", "/v1/scores"),
+        request("GET", "/v1/scores", {{"width", "4"}, {"height", "4"}, {"depth", "11"},
+                                      {"level", "3"}, {"set", "flat"}}),
+        request("GET", "/v1/replays/" + std::string(64, 'a')),
+        request("GET", "/"),
+        // Proved first, then refused when the store is asked for the day.
+        request("POST", "/v1/scores", {{"name", "Ann"}}, game),
+    };
+    for (const WorldRequest& r : requests) {
+        SCOPED_TRACE(r.method + " " + r.path);
+        const WorldReply reply = answerRequest(r, world);
+        EXPECT_EQ(reply.status, 503);
+        EXPECT_EQ(keyword(reply), "busy");
+        EXPECT_FALSE(header(reply, "Retry-After").empty());
+    }
 }
 
 TEST(LogLineTest, EveryFieldHasItsControlBytesEscaped) {

@@ -13,14 +13,24 @@ so the system picks a free one (read back from its first log line), and
 CUBEWELL_SERVER_TODAY when `today` is given; `port` asks for that port instead. Leaving the block sends SIGTERM
 and waits for the exit; server.kill() sends SIGKILL. A server started again
 on the same database: WorldServer(db=server.db). `wrapper` runs it under
-another program (["strace", ...]); `source` sends a request from another
+another program (["strace", ...]); `store` picks the store whatever
+CUBEWELL_TEST_STORE says; `source` sends a request from another
 loopback address (server.json(..., source="127.0.0.2")).
+
+The store is SQLite unless CUBEWELL_TEST_STORE=postgresql: then the first
+server starts a throwaway PostgreSQL (postgres_cluster.py) that lasts as
+long as the test process, and each database path stands for a database of
+its own in it, made the first time the path is used, so a server started
+again on server.db finds its world. server.execute(sql, params) writes
+into the store whichever it is; STORE names it, for the tests that look
+inside an SQLite file.
 
 The binaries come from CTest: CUBEWELL_SERVER_BIN and CUBEWELL_WORLD_BOT.
 Every wait is for a condition, bounded by a deadline that grows with
 CUBEWELL_BUILD_TIME_FACTOR and CUBEWELL_TEST_TIME_FACTOR.
 """
 
+import atexit
 import http.client
 import json
 import os
@@ -33,6 +43,9 @@ import time
 
 SERVER = os.environ.get("CUBEWELL_SERVER_BIN", "cubewell-server")
 BOT = os.environ.get("CUBEWELL_WORLD_BOT", "world_bot")
+STORE = os.environ.get("CUBEWELL_TEST_STORE", "sqlite")
+if STORE not in ("sqlite", "postgresql"):
+    raise SystemExit("CUBEWELL_TEST_STORE is sqlite or postgresql, not %r" % STORE)
 
 
 def _factor(name):
@@ -123,10 +136,36 @@ def endless_game(steps):
         return f.read()
 
 
+# The test process's one PostgreSQL, and the database of each path given.
+_postgres = {"cluster": None, "databases": {}}
+
+
+def postgres_cluster():
+    """The test process's PostgreSQL, started at its first use."""
+    if _postgres["cluster"] is None:
+        from postgres_cluster import PostgresCluster
+        _postgres["cluster"] = PostgresCluster()
+        atexit.register(_postgres["cluster"].close)
+    return _postgres["cluster"]
+
+
+def database_of(db, store=None):
+    """What --db names for a database path: the path itself for SQLite, the
+    URI of the path's own PostgreSQL database otherwise."""
+    if (store or STORE) == "sqlite" or db.startswith("postgresql://"):
+        return db
+    if db not in _postgres["databases"]:
+        _postgres["databases"][db] = postgres_cluster().new_database()
+    return _postgres["databases"][db]
+
+
 class WorldServer:
-    def __init__(self, today=None, args=(), db=None, port=0, wrapper=()):
+    def __init__(self, today=None, args=(), db=None, port=0, wrapper=(), store=None):
+        """store: "sqlite" or "postgresql" for this server whatever STORE says."""
         self.folder = tempfile.TemporaryDirectory(prefix="cubewell-server-")
         self.db = db or os.path.join(self.folder.name, "server.db")
+        self.uri = database_of(self.db, store)
+        self.store = store or STORE
         self.log_path = os.path.join(self.folder.name, "stderr.txt")
         env = dict(os.environ)
         env.pop("CUBEWELL_SERVER_TODAY", None)
@@ -134,7 +173,7 @@ class WorldServer:
             env["CUBEWELL_SERVER_TODAY"] = today
         self.log = open(self.log_path, "wb")
         self.process = subprocess.Popen(
-            list(wrapper) + [SERVER, "--listen", "127.0.0.1:%d" % port, "--db", self.db] + list(args),
+            list(wrapper) + [SERVER, "--listen", "127.0.0.1:%d" % port, "--db", self.uri] + list(args),
             cwd=self.folder.name, env=env, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=self.log)
         self.port = wait_until(self._port, 30, "the server to listen")
@@ -156,6 +195,32 @@ class WorldServer:
         with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
             children = f.read().split()
         return int(children[0]) if children else None
+
+    def execute(self, sql, params=()):
+        """Runs one statement, its values bound to its ? marks, in the
+        server's store: for writing what the API would never let in."""
+        if self.store == "sqlite":
+            import sqlite3
+            db = sqlite3.connect(self.db, timeout=30)
+            try:
+                with db:
+                    db.execute(sql, params)
+            finally:
+                db.close()
+            return
+        # Every value goes to psql in hex, so that no byte of it is read as SQL.
+        script, values = [], iter(params)
+        for n, value in enumerate(params):
+            data = value if isinstance(value, bytes) else str(value).encode("utf-8")
+            script.append("\\set v%d %s" % (n, data.hex() or "''"))
+        pieces = sql.split("?")
+        text = pieces[0]
+        for n, piece in enumerate(pieces[1:]):
+            value = next(values)
+            decoded = "decode(:'v%d', 'hex')" % n
+            text += (decoded if isinstance(value, bytes)
+                     else "convert_from(%s, 'UTF8')" % decoded) + piece
+        postgres_cluster().run_script("\n".join(script + [text + ";"]), self.uri)
 
     def stderr(self):
         with open(self.log_path, "rb") as f:

@@ -1,12 +1,11 @@
-// The store's tables, its readers and its one writer.
-#include "server/world_store.h"
-
-#include <sys/random.h>
+// The SQLite store's tables, its readers and its one writer.
+#include "server/sqlite_world_store.h"
 
 #include <ctime>
 #include <stdexcept>
 
 #include "server/sqlite_statement.h"
+#include "server/system_random.h"
 #include "server/world_schema.h"
 
 namespace {
@@ -25,18 +24,6 @@ sqlite3* openDatabase(const std::string& path) {
 }
 
 void runOnce(sqlite3* db, const char* sql) { SqliteStatement(db, sql).run(); }
-
-uint32_t systemRandom() {
-    uint32_t value = 0;
-    char* at = reinterpret_cast<char*>(&value);
-    size_t got = 0;
-    while (got < sizeof value) {
-        const ssize_t n = getrandom(at + got, sizeof value - got, 0);
-        if (n < 0) throw std::runtime_error("the system's random source failed");
-        got += static_cast<size_t>(n);
-    }
-    return value;
-}
 
 const char* const daySql =
     "SELECT seed, width, height, depth, level, block_set FROM days WHERE date = ?1";
@@ -63,7 +50,7 @@ const char* const entryColumns =
 
 // A connection's reading statements: a reader of its own per thread at a
 // time (WAL lets them read while the writer commits).
-struct WorldStore::Reader {
+struct SqliteWorldStore::Reader {
     explicit Reader(sqlite3* handle)
         : db{handle},
           day(handle, daySql),
@@ -81,7 +68,7 @@ struct WorldStore::Reader {
     SqliteStatement day, dayTable, setupTable, setups, bytes, above;
 };
 
-struct WorldStore::WriteStatements {
+struct SqliteWorldStore::WriteStatements {
     explicit WriteStatements(sqlite3* writer)
         : begin(writer, "BEGIN IMMEDIATE"),
           commit(writer, "COMMIT"),
@@ -105,7 +92,7 @@ struct WorldStore::WriteStatements {
         insertReplay, insertSetup;
 };
 
-struct WorldStore::Pending {
+struct SqliteWorldStore::Pending {
     explicit Pending(const NewEntry& entry) : entry(entry) {}
     NewEntry entry;
     bool finished = false;  // under queueMutex
@@ -113,7 +100,7 @@ struct WorldStore::Pending {
     std::exception_ptr failure;
 };
 
-WorldStore::WorldStore(const std::string& path, bool syncFull)
+SqliteWorldStore::SqliteWorldStore(const std::string& path, bool syncFull)
     : path(path), writer(openDatabase(path)) {
     try {
         runOnce(writer, "PRAGMA journal_mode = WAL");
@@ -129,13 +116,13 @@ WorldStore::WorldStore(const std::string& path, bool syncFull)
     }
 }
 
-WorldStore::~WorldStore() {
+SqliteWorldStore::~SqliteWorldStore() {
     readers.clear();
     writeStatements.reset();
     sqlite3_close(writer);
 }
 
-std::unique_ptr<WorldStore::Reader> WorldStore::takeReader() {
+std::unique_ptr<SqliteWorldStore::Reader> SqliteWorldStore::takeReader() {
     {
         std::lock_guard<std::mutex> lock(readersMutex);
         if (!readers.empty()) {
@@ -147,16 +134,16 @@ std::unique_ptr<WorldStore::Reader> WorldStore::takeReader() {
     return std::make_unique<Reader>(openDatabase(path));
 }
 
-void WorldStore::giveBack(std::unique_ptr<Reader> reader) {
+void SqliteWorldStore::giveBack(std::unique_ptr<Reader> reader) {
     std::lock_guard<std::mutex> lock(readersMutex);
     readers.push_back(std::move(reader));
 }
 
 // Lends a reader for one call, and takes it back with its statements reset,
 // so no read stays open however the call ends.
-class WorldStore::Lease {
+class SqliteWorldStore::Lease {
 public:
-    explicit Lease(WorldStore& store) : store(store), reader(store.takeReader()) {}
+    explicit Lease(SqliteWorldStore& store) : store(store), reader(store.takeReader()) {}
     ~Lease() {
         for (SqliteStatement* s : {&reader->day, &reader->dayTable, &reader->setupTable,
                                    &reader->setups, &reader->bytes, &reader->above}) {
@@ -167,11 +154,11 @@ public:
     Reader* operator->() { return reader.get(); }
 
 private:
-    WorldStore& store;
+    SqliteWorldStore& store;
     std::unique_ptr<Reader> reader;
 };
 
-DayPit WorldStore::drawDay(const std::string& date, const WorldSetup& settings) {
+DayPit SqliteWorldStore::drawDay(const std::string& date, const WorldSetup& settings) {
     DayPit day;
     if (findDay(date, day)) return day;
     {
@@ -209,7 +196,7 @@ std::vector<TableEntry> tableRows(SqliteStatement& query) {
 
 }  // namespace
 
-bool WorldStore::findDay(const std::string& date, DayPit& day) {
+bool SqliteWorldStore::findDay(const std::string& date, DayPit& day) {
     {
         std::lock_guard<std::mutex> lock(daysMutex);
         const auto known = daysKnown.find(date);
@@ -234,7 +221,7 @@ bool WorldStore::findDay(const std::string& date, DayPit& day) {
 
 // As the table stands now: the entries above its score, and those of its
 // score stored before it.
-int64_t WorldStore::placeOf(const StoredEntry& entry) {
+int64_t SqliteWorldStore::placeOf(const StoredEntry& entry) {
     Lease lease(*this);
     SqliteStatement& query = lease->above;
     query.reset().bind(1, entry.date).bind(2, entry.pit.width).bind(3, entry.pit.height);
@@ -262,14 +249,14 @@ bool readEntry(SqliteStatement& query, StoredEntry& entry) {
 
 }  // namespace
 
-std::vector<TableEntry> WorldStore::dayTable(const std::string& date, int64_t limit) {
+std::vector<TableEntry> SqliteWorldStore::dayTable(const std::string& date, int64_t limit) {
     Lease lease(*this);
     SqliteStatement& query = lease->dayTable;
     query.reset().bind(1, date).bind(2, limit);
     return tableRows(query);
 }
 
-std::vector<TableEntry> WorldStore::setupTable(const WorldSetup& pit, int64_t limit) {
+std::vector<TableEntry> SqliteWorldStore::setupTable(const WorldSetup& pit, int64_t limit) {
     Lease lease(*this);
     SqliteStatement& query = lease->setupTable;
     query.reset().bind(1, pit.width).bind(2, pit.height).bind(3, pit.depth);
@@ -277,7 +264,7 @@ std::vector<TableEntry> WorldStore::setupTable(const WorldSetup& pit, int64_t li
     return tableRows(query);
 }
 
-std::vector<WorldSetup> WorldStore::setupsWithEntries() {
+std::vector<WorldSetup> SqliteWorldStore::setupsWithEntries() {
     Lease lease(*this);
     SqliteStatement& query = lease->setups;
     query.reset();
@@ -286,7 +273,7 @@ std::vector<WorldSetup> WorldStore::setupsWithEntries() {
     return setups;
 }
 
-bool WorldStore::replayBytes(const std::string& replay, std::string& bytes) {
+bool SqliteWorldStore::replayBytes(const std::string& replay, std::string& bytes) {
     Lease lease(*this);
     SqliteStatement& query = lease->bytes;
     query.reset().bind(1, replay);
@@ -295,7 +282,7 @@ bool WorldStore::replayBytes(const std::string& replay, std::string& bytes) {
     return true;
 }
 
-StoredEntry WorldStore::store(const NewEntry& entry) {
+StoredEntry SqliteWorldStore::store(const NewEntry& entry) {
     // Lives here until finished: the caller does not return before then.
     Pending pending(entry);
     std::unique_lock<std::mutex> lock(queueMutex);
@@ -326,7 +313,7 @@ StoredEntry WorldStore::store(const NewEntry& entry) {
 
 // One transaction for the batch: all its entries are committed together, or
 // none is and each waiting caller hears why.
-void WorldStore::commitBatch(std::deque<Pending*>& batch) {
+void SqliteWorldStore::commitBatch(std::deque<Pending*>& batch) {
     std::lock_guard<std::mutex> lock(writerMutex);
     std::vector<StoredEntry> results;
     std::exception_ptr failure;
@@ -354,7 +341,7 @@ void WorldStore::commitBatch(std::deque<Pending*>& batch) {
 
 // The entry that game made first, if any: by its key, or (for an entry
 // stored keyless before games had keys) by the same bytes.
-StoredEntry WorldStore::storeOne(const NewEntry& entry) {
+StoredEntry SqliteWorldStore::storeOne(const NewEntry& entry) {
     WriteStatements& w = *writeStatements;
     StoredEntry stored;
     if (readEntry(w.byGame.reset().bind(1, entry.game), stored)) return stored;
