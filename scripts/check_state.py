@@ -7,6 +7,10 @@ mutable static or thread_local variable inside a function, in the program's
 folders that hold state of a running game: app/, screens/, render/, files/
 and platform/. A constant (const or constexpr, a pointer itself const) is
 fine, and so is a static function, a member and a static member function.
+What is by its nature one per process, not per program record (a library's
+one-time start, a counter that keeps names unique across every writer of
+the process), says so in a comment starting "Process-wide:" on its line or
+the line above, with the reason, and is passed.
 
 It reads C++ with a small scanner rather than a compiler: comments, strings
 and preprocessor lines are dropped, braces are followed to know whether a
@@ -169,8 +173,15 @@ def finding(statement, scopes):
     return name, "variable at file scope"
 
 
+def process_wide(lines, line):
+    """Whether the declaration at line (from 1) is marked as one per process."""
+    near = lines[max(0, line - 2):line]
+    return any("Process-wide:" in text for text in near)
+
+
 def findings(text):
     """Each mutable variable of one source: (line, name, kind)."""
+    raw_lines = text.split("\n")
     text = strip_source(text)
     found = []
     scopes = [NAMESPACE]
@@ -201,7 +212,7 @@ def findings(text):
         elif c == ";":
             if statement.strip() and not re.match(r"\s*(for|while|if|switch)\b", statement):
                 result = finding(statement, scopes)
-                if result:
+                if result and not process_wide(raw_lines, start):
                     found.append((start, result[0], result[1]))
             statement, start = "", line
         elif c == ":" and scopes[-1] != NAMESPACE and re.fullmatch(

@@ -45,6 +45,9 @@ CASES = [
      "using Drawing = void (*)(int);\nclass PieceWire;\n", []),
     ("operators", "struct M {\n    bool operator==(const M& o) const { return a == o.a; }\n"
      "    M& operator=(const M&) = default;\n    int a;\n};\n", []),
+    ("marked process-wide", "int f() {\n    // Process-wide: unique across the process.\n"
+     "    static unsigned made = 0;\n    static unsigned other = 0;\n    return made++;\n}\n",
+     [("other", LOCAL)]),
     ("comments and strings", "// int notHere = 1;\n/* static int nor = 2; */\n"
      "const char* const text = \"int x = 3;\";\n", []),
 ]
@@ -60,6 +63,11 @@ class StateCheck(unittest.TestCase):
     def test_the_line_is_named(self):
         source = "// the top\n\nnamespace {\n\nint32_t lastScreen = -1;\n}\n"
         self.assertEqual(check_state.findings(source), [(5, "lastScreen", FILE)])
+
+    def test_the_tree_holds_its_state_in_records(self):
+        run = subprocess.run([sys.executable, check_state.__file__, ROOT],
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout)
 
     def test_a_tree_with_state_fails(self):
         with tempfile.TemporaryDirectory() as root:
