@@ -71,8 +71,6 @@ void worldMenuBefore(Program& program) {
                                        : DailyIdle;
 }
 
-// The pit is waited for only while its line stays chosen: a player who
-// moves on has changed their mind.
 void worldMenuAfter(Program& program) {
     Menu& lines = program.menu;
     WorldSession& world = program.world;
@@ -85,14 +83,24 @@ void worldMenuAfter(Program& program) {
         return;
     }
     if (!world.dailyAsked) return;
-    if (program.screenState != MenuScreen || lines.cursor != MenuDaily) {
+    const WorldLink& link = program.worldLink;
+    const WorldState state = link.dailyState();
+    dailyAnswered(program, state, state == WorldState::Ready ? link.daily() : WorldPit{});
+}
+
+// The pit is waited for only while its line stays chosen: a player who
+// moves on has changed their mind.
+void dailyAnswered(Program& program, WorldState state, const WorldPit& pit) {
+    WorldSession& world = program.world;
+    if (!world.dailyAsked) return;
+    if (program.screenState != MenuScreen || program.menu.cursor != MenuDaily) {
         world.dailyAsked = false;
         return;
     }
-    switch (program.worldLink.dailyState()) {
+    switch (state) {
     case WorldState::Ready:
         world.dailyAsked = false;
-        startDailyGame(program, program.worldLink.daily());
+        startDailyGame(program, pit);
         break;
     case WorldState::Offline:
     case WorldState::Off:

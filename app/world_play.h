@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "files/world_replies.h"
+#include "world_link/world_link.h"
+
 struct Program;
 struct WorldSession;
 
@@ -14,6 +17,9 @@ struct WorldSession;
 // game starts, from the day's seed.
 void worldMenuBefore(Program& program);
 void worldMenuAfter(Program& program);
+// The part of worldMenuAfter that takes the link's answer, while the day's
+// pit is asked for: its state, and the pit when that is Ready.
+void dailyAnswered(Program& program, WorldState state, const WorldPit& pit);
 
 // A name was entered for the game that just ended: its replay goes to the
 // world when it is the whole game, under that name (or, when none was typed,
