@@ -261,7 +261,8 @@ def main(argv):
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} mutable variables outside the records")
+        plural = "" if len(problems) == 1 else "s"
+        print(f"{len(problems)} mutable variable{plural} outside the records")
         return 1
     print("No mutable variable outside the records")
     return 0

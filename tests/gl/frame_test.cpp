@@ -12,6 +12,8 @@
 #include "game/screen_state.h"
 #include "gl/gl_window.h"
 #include "render/scene.h"
+#include "screens/replay_watch.h"
+#include "unit/replay_fixture.h"
 
 using gltest::FeedbackVertex;
 using gltest::near;
@@ -217,4 +219,48 @@ TEST_F(FrameTest, OnlyPlayingAdvancesTheGame) {
     runScreenWork(program);
     EXPECT_EQ(program.screenState, 9);
     EXPECT_EQ(g.fallElapsed, 0u);
+}
+
+namespace {
+
+// The red lines of a picture: the grid's.
+size_t redLines(const std::vector<gltest::FeedbackPrimitive>& drawn) {
+    size_t count = 0;
+    for (const auto& line : gltest::onlyKind(drawn, gltest::FeedbackPrimitive::Line)) {
+        const FeedbackVertex& v = line.vertices[0];
+        if (v.r > 0.9f && v.g < 0.1f && v.b < 0.1f) ++count;
+    }
+    return count;
+}
+
+// The grid lines a scene of that pit shows, drawn with caches of its own.
+size_t gridLinesOf(int32_t width, int32_t height, int32_t depth) {
+    RecordingHost host;
+    ScriptedRandom random{{0}};
+    Game scene{host, random, width, height, depth, 2, Flat};
+    DrawCaches caches;
+    compileGridList(caches.grid, scene.pit);
+    PieceWire wire;
+    const size_t lines = redLines(gltest::captureWindow(
+        [&] { drawScene(scene, gltest::assets(), caches, wire); }));
+    wire.release();
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(FrameTest, AWatchedReplayShowsItsOwnGridAndTheGameKeepsItsOwn) {
+    const size_t gameLines = gridLinesOf(3, 3, 11);
+    const size_t replayLines = gridLinesOf(3, 3, 6);
+    ASSERT_NE(gameLines, replayLines);
+    ASSERT_EQ(startWatchingReplay(program.replayWatch, replayOf(7, 100), MenuScreen,
+                                  program.screenState),
+              1);
+    EXPECT_EQ(redLines(gltest::captureWindow([this] { renderFrame(program); })), replayLines);
+    program.frameDelta = 3600 * 1000;
+    for (int frame = 0; frame < 1000 && program.screenState == WatchingReplay; ++frame) {
+        renderFrame(program);
+    }
+    ASSERT_EQ(program.screenState, MenuScreen);
+    EXPECT_EQ(redLines(gltest::captureWindow([this] { renderFrame(program); })), gameLines);
 }
