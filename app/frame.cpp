@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/globals.h"
-#include "app/program_host.h"
+#include "app/program.h"
 #include "app/world_play.h"
 #include "files/controls_file.h"
 #include "files/high_score_replays.h"
@@ -30,45 +29,51 @@
 namespace {
 
 // --replay FILE: the replay is watched first, then the menu follows.
-void watchReplayArgument() {
-    if (replayToWatch == nullptr) return;
-    if (startWatching(replayWatch, replayToWatch, MenuScreen, screenState) == 0) {
+void watchReplayArgument(Program& program) {
+    const char* path = program.replayToWatch;
+    if (path == nullptr) return;
+    if (startWatching(program.replayWatch, path, MenuScreen, program.screenState) == 0) {
         Replay replay;
-        fprintf(stderr, "cubewell: %s: %s\n", replayToWatch,
-                loadReplay(replayToWatch, replay).what.c_str());
+        fprintf(stderr, "cubewell: %s: %s\n", path, loadReplay(path, replay).what.c_str());
     }
+}
+
+void loadSounds(Program& program) {
+    loadSound(program.sndBlockHit, "BlockHit.wav");
+    loadSound(program.sndLastRow, "LastRow.wav");
+    loadSound(program.sndRowDone, "RowDone.wav");
 }
 
 }  // namespace
 
-void loadResources() {
+void loadResources(Program& program) {
     // A 3 x 3 x 11 pit at level 9 with the Flat set, not in progress: the
     // scene drawn under the menu until the first new game.
-    game = new Game(programHost(), programRandom(), 3, 3, 11, 9, 1);
+    program.game = new Game(program.host, program.random, 3, 3, 11, 9, 1);
     // Text in window pixels is placed in the size read from res.dat, which a
     // later resize of the window does not change.
-    drawAssets.windowWidth = screenWidth;
-    drawAssets.windowHeight = screenHeight;
+    DrawAssets& assets = program.drawAssets;
+    assets.windowWidth = program.screenWidth;
+    assets.windowHeight = program.screenHeight;
     // A picture, sound or file that fails to load is reported by its loader
     // and start-up goes on with what it has.
-    logWriteFlush(appLog, "Loading Textures....\n");
-    loadTexture(drawAssets.fontTexture, "Font.bmp", appLog);
-    loadTexture(drawAssets.menuTexture, "MenuTex.bmp", appLog);
-    buildFont(drawAssets, appLog);
-    logWriteFlush(appLog, "Loading Sounds....\n");
-    loadSound(sndBlockHit, "BlockHit.wav");
-    loadSound(sndLastRow, "LastRow.wav");
-    loadSound(sndRowDone, "RowDone.wav");
-    logWriteFlush(appLog, "Loading Menu....\n");
+    Log& log = program.appLog;
+    logWriteFlush(log, "Loading Textures....\n");
+    loadTexture(assets.fontTexture, "Font.bmp", log);
+    loadTexture(assets.menuTexture, "MenuTex.bmp", log);
+    buildFont(assets, log);
+    logWriteFlush(log, "Loading Sounds....\n");
+    loadSounds(program);
+    logWriteFlush(log, "Loading Menu....\n");
     // The menu sets the game's sound and guide switches: the game exists by now.
-    menu.initMenu(*game);
-    logWriteFlush(appLog, "Loading High Scores....\n");
-    highScoreTable.loadHighScores(dataPath("HiScores.dat").c_str());
-    highScoreReplays.loadIndex(highScoreTable);
+    program.menu.initMenu(*program.game);
+    logWriteFlush(log, "Loading High Scores....\n");
+    program.highScoreTable.loadHighScores(dataPath("HiScores.dat").c_str());
+    program.highScoreReplays.loadIndex(program.highScoreTable);
     removeAbandonedReplayFiles();
-    loadControls(dataPath("controls.txt").c_str(), inputLayer.map, stdout);
-    screenState = MenuScreen;
-    watchReplayArgument();
+    loadControls(dataPath("controls.txt").c_str(), program.inputLayer.map, stdout);
+    program.screenState = MenuScreen;
+    watchReplayArgument(program);
 }
 
 namespace {
@@ -76,65 +81,72 @@ namespace {
 // Return on name entry puts the score into the table and shows the table:
 // the game's replay is kept with the new entry when it is the whole game.
 // The name typed goes to the world with the game, once the table has it.
-void nameEntryWithReplay() {
-    const Replay* replay = replayRecorder.ended() && replayRecorder.replay().score == game->score
-                               ? &replayRecorder.replay()
+void nameEntryWithReplay(Program& program) {
+    const ReplayRecorder& recorder = program.replayRecorder;
+    const Replay* replay = recorder.ended() && recorder.replay().score == program.game->score
+                               ? &recorder.replay()
                                : nullptr;
-    const std::string typed = nameInput.nameBuffer;
-    nameEntryFrame(nameInput, keys, highScoreTable, game->score, screenState, drawAssets,
-                   &highScoreReplays, replay, shownPadLetter(inputLayer));
-    if (screenState != NameEntry) worldNameEntered(typed);
+    const std::string typed = program.nameInput.nameBuffer;
+    nameEntryFrame(program.nameInput, program.keys, program.highScoreTable, program.game->score,
+                   program.screenState, program.drawAssets, &program.highScoreReplays, replay,
+                   shownPadLetter(program.inputLayer));
+    if (program.screenState != NameEntry) worldNameEntered(program, typed);
 }
 
-// The high score screen starts on the local table, except when it comes
-// back from watching a replay of the table it showed.
-int32_t lastScreen = -1;
+void playFrame(Program& program) {
+    program.replayRecorder.playFrame(*program.game, program.keys, program.frameDelta);
+    // Tested after the fall step: Escape in the frame a game ends still
+    // leads to the menu. The game stays in progress to be resumed.
+    if (keyFires(program.keys, KeyEscape)) {
+        program.screenState = MenuScreen;
+        program.replayRecorder.pause();
+    }
+}
+
+void menuFrame(Program& program) {
+    worldMenuBefore(program);
+    program.menu.drawMenu(program.keys, *program.game, program.screenState,
+                          program.quitRequested, program.drawAssets);
+    worldMenuAfter(program);
+}
 
 }  // namespace
 
-void runScreenWork() {
-    const bool entering = lastScreen != HighScores && lastScreen != WatchingReplay;
-    lastScreen = screenState;
-    switch (screenState) {
-    case Playing:
-        replayRecorder.playFrame(*game, keys, frameDelta);
-        // Tested after the fall step: Escape in the frame a game ends still
-        // leads to the menu. The game stays in progress to be resumed.
-        if (keyFires(keys, KeyEscape)) {
-            screenState = MenuScreen;
-            replayRecorder.pause();
-        }
-        break;
-    case MenuScreen:
-        worldMenuBefore(menu);
-        menu.drawMenu(keys, *game, screenState, quitRequested, drawAssets);
-        worldMenuAfter(menu, screenState);
-        break;
-    case HighScores: highScoreFrame(entering); break;
-    case NameEntry:
-        nameEntryWithReplay();
-        break;
+// The high score screen starts on the local table, except when it comes
+// back from watching a replay of the table it showed.
+void runScreenWork(Program& program) {
+    const int32_t last = program.lastScreen;
+    const bool entering = last != HighScores && last != WatchingReplay;
+    program.lastScreen = program.screenState;
+    switch (program.screenState) {
+    case Playing: playFrame(program); break;
+    case MenuScreen: menuFrame(program); break;
+    case HighScores: highScoreFrame(program, entering); break;
+    case NameEntry: nameEntryWithReplay(program); break;
     case Help:
-        drawHelp(helpPage, keys, screenState, drawAssets, inputLayer.map.shownKey);
+        drawHelp(program.helpPage, program.keys, program.screenState, program.drawAssets,
+                 program.inputLayer.map.shownKey);
         break;
     case WatchingReplay:
-        watchReplayFrame(replayWatch, keys, frameDelta, screenState);
+        watchReplayFrame(program.replayWatch, program.keys, program.frameDelta,
+                         program.screenState);
         break;
     default:
         break;  // an unknown screen shows the scene alone
     }
-    worldAfterFrame(screenState);
+    worldAfterFrame(program);
 }
 
-// While a replay is watched, its game is the scene, and its pit's grid is
-// compiled; the game's own grid comes back when the watching ends.
-void renderFrame() {
-    drawScene(screenState == WatchingReplay ? replayWatch.scene() : *game, drawAssets, pieceWire);
-    const int32_t screenBefore = screenState;
-    screenShown(inputLayer, screenState);
-    runScreenWork();
-    if (screenBefore == WatchingReplay && screenState != WatchingReplay) {
-        programHost().compileGrid(game->pit);
+// While a replay is watched, its game is the scene, drawn with the watch's
+// own grid and faces; the game's stay as they were for when it ends.
+void renderFrame(Program& program) {
+    if (program.screenState == WatchingReplay) {
+        ReplayWatch& watch = program.replayWatch;
+        drawScene(watch.scene(), program.drawAssets, watch.caches, program.pieceWire);
+    } else {
+        drawScene(*program.game, program.drawAssets, program.drawCaches, program.pieceWire);
     }
+    screenShown(program.inputLayer, program.screenState);
+    runScreenWork(program);
     SDL_GL_SwapBuffers();
 }

@@ -2,8 +2,10 @@
 // current screen's work, then the buffer swap.
 #pragma once
 
-void loadResources();
-void renderFrame();
+struct Program;
+
+void loadResources(Program& program);
+void renderFrame(Program& program);
 
 // The current screen's keys, rules and overlay, run after the scene is drawn.
-void runScreenWork();
+void runScreenWork(Program& program);

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
-#include "app/globals.h"
 #include "app/main_loop.h"
-#include "app/program_host.h"
+#include "app/program.h"
 #include "app/replay_options.h"
 #include "world_link/world_link.h"
 #include "app/world_play.h"
@@ -17,37 +17,40 @@
 #include "platform/data_path.h"
 #include "platform/log.h"
 
-void applyArguments(int argc, char** argv) {
+void applyArguments(Program& program, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--nofullscreen") == 0) {
             printf("No fullscreen\n");
-            fullscreen = 0;
+            program.fullscreen = 0;
         }
     }
-    replayToWatch = replayArgument(argc, argv);
+    program.replayToWatch = replayArgument(argc, argv);
 }
 
-void startWorldLink() {
+void startWorldLink(Program& program) {
     std::string dataDir = dataPath("");
     if (!dataDir.empty() && dataDir.back() == '/') dataDir.pop_back();
-    worldLink.start(dataDir.c_str(), appLog);
+    program.worldLink.start(dataDir.c_str(), program.appLog);
 }
 
 int gameMain(int argc, char** argv) {
-    openLog(appLog);
+    // Built here and handed down: every instance of the running program.
+    const std::unique_ptr<Program> owned = std::make_unique<Program>();
+    Program& program = *owned;
+    openLog(program.appLog);
     printf("Welcome to Cubewell\n");
     printf("-------------------\n");
     printf("To not use fullscreen use --nofullscreen flag\n");
     printf("If you have errors please try this first\n");
-    applyArguments(argc, argv);
-    loadResolution(screenWidth, screenHeight);
+    applyArguments(program, argc, argv);
+    loadResolution(program.screenWidth, program.screenHeight);
     // Seeded once here, not at every new piece: seeding from the clock at
     // each spawn would deal the same piece again within one second.
-    programRandom().reseed(static_cast<uint32_t>(time(nullptr)));
-    startWorldLink();
-    mainLoop();
-    worldAtExit();
+    program.random.reseed(static_cast<uint32_t>(time(nullptr)));
+    startWorldLink(program);
+    mainLoop(program);
+    worldAtExit(program);
     // The exit waits for the network no more than a moment.
-    worldLink.stop();
+    program.worldLink.stop();
     return 1;
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-uint32_t lastSearch = 0;
-
 // In the game controllers' layout sdl12-compat sends no joystick events at
 // all (it never starts SDL2's game controller events); the state SDL reads at
 // each update is there, so each change since the last frame is taken as the
@@ -28,9 +26,15 @@ void pollPad(InputLayer& layer, KeyTable& keys, int32_t screen, int32_t pad,
     }
 }
 
-void searchPads(InputLayer& layer, KeyTable& keys) {
+void searchPads(Gamepads& open, InputLayer& layer, KeyTable& keys) {
     for (int32_t pad = 0; pad < MaxPads; ++pad) releasePad(layer, keys, pad);
-    openGamepads(MaxPads);
+    openGamepads(open, MaxPads);
+}
+
+PadReadings readingsOf(const Gamepads& open) {
+    return {[&open](int32_t pad) { return gamepadOpen(open, pad); },
+            [&open](int32_t pad, int32_t button) { return gamepadButton(open, pad, button); },
+            [&open](int32_t pad, int32_t axis) { return gamepadAxis(open, pad, axis); }};
 }
 
 }  // namespace
@@ -39,8 +43,8 @@ bool padSearchDue(int32_t padsOpen, int32_t screen, uint32_t now, uint32_t last)
     return padsOpen == 0 && screen == MenuScreen && now - last >= PadSearchInterval;
 }
 
-void openPadsAtStart(InputLayer& layer, KeyTable& keys) {
-    searchPads(layer, keys);
+void openPadsAtStart(PadWatch& watch, InputLayer& layer, KeyTable& keys) {
+    searchPads(watch.open, layer, keys);
 }
 
 // Every index is looked at, not only those below the number open: when the
@@ -51,11 +55,12 @@ void pollGamepads(InputLayer& layer, KeyTable& keys, int32_t screen, const PadRe
     }
 }
 
-void watchGamepads(InputLayer& layer, KeyTable& keys, int32_t screen, uint32_t now) {
-    pollGamepads(layer, keys, screen, {gamepadOpen, gamepadButton, gamepadAxis});
-    const int32_t open = gamepadsOpen();
-    if (padSearchDue(open, screen, now, lastSearch)) {
-        lastSearch = now;
-        searchPads(layer, keys);
+void watchGamepads(PadWatch& watch, InputLayer& layer, KeyTable& keys, int32_t screen,
+                   uint32_t now) {
+    pollGamepads(layer, keys, screen, readingsOf(watch.open));
+    const int32_t open = gamepadsOpen(watch.open);
+    if (padSearchDue(open, screen, now, watch.lastSearch)) {
+        watch.lastSearch = now;
+        searchPads(watch.open, layer, keys);
     }
 }

@@ -4,70 +4,48 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
-#include "files/high_scores.h"
-#include "game/replay_recorder.h"
-#include "platform/log.h"
-#include "platform/sound.h"
+#include "app/program.h"
 #include "render/grid.h"
 
-namespace {
-
-bool givenSeedWaits = false;
-uint32_t givenSeed = 0;
-// The program's own sequence goes on from here after a game of a given seed.
-bool ownSeedKept = false;
-uint32_t ownSeed = 0;
-
-class ProgramHost : public GameHost {
-public:
-    void playSound(SoundEffect effect) override {
-        switch (effect) {
-        case SoundEffect::BlockHit: ::playSound(sndBlockHit); break;
-        case SoundEffect::RowDone: ::playSound(sndRowDone); break;
-        case SoundEffect::LastRow: ::playSound(sndLastRow); break;
-        }
+void ProgramHost::playSound(SoundEffect effect) {
+    switch (effect) {
+    case SoundEffect::BlockHit: ::playSound(program.sndBlockHit); break;
+    case SoundEffect::RowDone: ::playSound(program.sndRowDone); break;
+    case SoundEffect::LastRow: ::playSound(program.sndLastRow); break;
     }
-    int32_t highScoreRank(int32_t score) override { return highScoreTable.highScoreRank(score); }
-    void showScreen(ScreenState screen) override { screenState = screen; }
-    void compileGrid(const PitGeometry& pit) override { compileGridList(pit); }
-    void logLine(const char* text) override { logWriteFlush(appLog, "%s", text); }
-    void print(const char* text) override { fputs(text, stdout); }
-    void flushOutput() override { fflush(stdout); }
-    // Each game's seed is the next number of the sequence the last one
-    // left, so the generator is seeded from the clock once per start of the
-    // program and every game still starts from a seed its replay can hold.
-    // A game of a given seed does not take the next seed from the program's
-    // sequence, so a game of the day tells nobody the seeds of the games after it.
-    void newGameStarting() override {
-        if (ownSeedKept) programRandom().reseed(ownSeed);
-        ownSeedKept = false;
-        uint32_t seed = static_cast<uint32_t>(programRandom().next());
-        if (givenSeedWaits) {
-            ownSeed = seed;
-            ownSeedKept = true;
-            seed = givenSeed;
-            givenSeedWaits = false;
-        }
-        programRandom().reseed(seed);
-        replayRecorder.newGame(seed);
-    }
-};
-
-}  // namespace
-
-GameHost& programHost() {
-    static ProgramHost host;
-    return host;
 }
 
-SeededRandom& programRandom() {
-    // gameMain seeds it once from the clock before the main loop starts.
-    static SeededRandom random;
-    return random;
+int32_t ProgramHost::highScoreRank(int32_t score) {
+    return program.highScoreTable.highScoreRank(score);
 }
 
-void seedNextGame(uint32_t seed) {
-    givenSeed = seed;
-    givenSeedWaits = true;
+void ProgramHost::showScreen(ScreenState screen) { program.screenState = screen; }
+
+void ProgramHost::compileGrid(const PitGeometry& pit) {
+    compileGridList(program.drawCaches.grid, pit);
+}
+
+void ProgramHost::logLine(const char* text) { logWriteFlush(program.appLog, "%s", text); }
+
+void ProgramHost::print(const char* text) { fputs(text, stdout); }
+
+void ProgramHost::flushOutput() { fflush(stdout); }
+
+// Each game's seed is the next number of the sequence the last one left, so
+// the generator is seeded from the clock once per start of the program and
+// every game still starts from a seed its replay can hold. A game of a given
+// seed does not take the next seed from the program's sequence, so a game of
+// the day tells nobody the seeds of the games after it.
+void ProgramHost::newGameStarting(std::optional<uint32_t> given) {
+    SeededRandom& random = program.random;
+    if (ownSeedKept) random.reseed(ownSeed);
+    ownSeedKept = false;
+    uint32_t seed = static_cast<uint32_t>(random.next());
+    if (given) {
+        ownSeed = seed;
+        ownSeedKept = true;
+        seed = *given;
+    }
+    random.reseed(seed);
+    program.replayRecorder.newGame(seed);
 }

@@ -3,16 +3,10 @@
 // states and goes on.
 #include "app/world_play.h"
 
-#include <atomic>
-#include <chrono>
-#include <future>
-#include <memory>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/program_host.h"
+#include "app/program.h"
 #include "world_link/world_link.h"
-#include "world_link/world_replay_proof.h"
 #include "files/high_score_replays.h"
 #include "files/high_scores.h"
 #include "world/world_replies.h"
@@ -27,131 +21,123 @@
 
 namespace {
 
-// The menu's pit of the day.
-bool dailyAsked = false;    // chosen, and its pit asked for
-bool dailyOffline = false;  // the last ask found no server
-bool dailyPlayed = false;   // dailyPit is the pit of a game started from the menu
-WorldPit dailyPit;
-
-// Sending.
-std::string lastName;  // the last name typed at a name entry in this run
-// The game last handed to the link, so that each game goes once.
-struct GameMark {
-    uint32_t seed = 0;
-    int32_t score = -1;
-    size_t steps = 0;
-    uint32_t pitCheck = 0;
-    bool operator==(const GameMark& o) const {
-        return seed == o.seed && score == o.score && steps == o.steps && pitCheck == o.pitCheck;
-    }
-};
-GameMark lastSent;
-
-// The high score screen.
-int32_t tableShown = LocalTableShown;
-bool replayAsked = false;  // a world entry's replay is downloading to be watched
-int64_t replayScore = 0;   // the score the table gives it
-std::string note;          // the line under a world table
-
 // The name a player without one sends under: a name the server takes.
 constexpr const char* DefaultName = "Player";
 
-void startDailyGame(const WorldPit& pit, int32_t& screen) {
-    seedNextGame(pit.seed);
-    startNewGame(*game, pit.width, pit.height, pit.depth, pit.level, pit.blockSet);
-    screen = Playing;
-    dailyPit = pit;
-    dailyPlayed = true;
+// The day's seed goes with the request to start its game.
+void startDailyGame(Program& program, const WorldPit& pit) {
+    startNewGame(*program.game, pit.width, pit.height, pit.depth, pit.level, pit.blockSet,
+                 pit.seed);
+    program.screenState = Playing;
+    program.world.dailyPit = pit;
+    program.world.dailyPlayed = true;
 }
 
-bool isDailyGame(const Replay& replay) {
-    return dailyPlayed && replay.seed == dailyPit.seed && replay.width == dailyPit.width &&
-           replay.height == dailyPit.height && replay.depth == dailyPit.depth &&
-           replay.level == dailyPit.level && replay.blockSet == dailyPit.blockSet;
+bool isDailyGame(const WorldSession& world, const Replay& replay) {
+    const WorldPit& pit = world.dailyPit;
+    return world.dailyPlayed && replay.seed == pit.seed && replay.width == pit.width &&
+           replay.height == pit.height && replay.depth == pit.depth &&
+           replay.level == pit.level && replay.blockSet == pit.blockSet;
 }
 
 // The ended game goes to the outbox under name, once, when it is whole:
 // the test the local table keeps its replay by.
-void sendEndedGame(const std::string& name) {
-    if (!worldLink.enabled() || !replayRecorder.ended()) return;
-    const Replay& replay = replayRecorder.replay();
-    if (replay.score != game->score) return;
+void sendEndedGame(Program& program, const std::string& name) {
+    if (!program.worldLink.enabled() || !program.replayRecorder.ended()) return;
+    const Replay& replay = program.replayRecorder.replay();
+    if (replay.score != program.game->score) return;
     const GameMark mark{replay.seed, replay.score, replay.steps.size(), replay.pitCheck};
-    if (mark == lastSent) return;
-    lastSent = mark;
+    if (mark == program.world.lastSent) return;
+    program.world.lastSent = mark;
     const std::string bytes = encodeReplay(replay);
-    worldLink.submit(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    program.worldLink.submit(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 }  // namespace
 
-std::string lastEnteredName() {
-    return lastName.empty() ? DefaultName : lastName;
+std::string lastEnteredName(const WorldSession& world) {
+    return world.lastName.empty() ? DefaultName : world.lastName;
 }
 
-void worldMenuBefore(Menu& lines) {
-    if (!worldLink.enabled()) {
+void worldMenuBefore(Program& program) {
+    Menu& lines = program.menu;
+    if (!program.worldLink.enabled()) {
         lines.daily = DailyHidden;
         return;
     }
-    lines.daily = dailyAsked ? DailyLoading : dailyOffline ? DailyOffline : DailyIdle;
+    const WorldSession& world = program.world;
+    lines.daily = world.dailyAsked     ? DailyLoading
+                  : world.dailyOffline ? DailyOffline
+                                       : DailyIdle;
+}
+
+void worldMenuAfter(Program& program) {
+    Menu& lines = program.menu;
+    WorldSession& world = program.world;
+    if (lines.dailyChosen != 0) {
+        lines.dailyChosen = 0;
+        if (!program.worldLink.enabled()) return;
+        program.worldLink.fetchDaily();
+        world.dailyAsked = true;
+        world.dailyOffline = false;
+        return;
+    }
+    if (!world.dailyAsked) return;
+    const WorldLink& link = program.worldLink;
+    const WorldState state = link.dailyState();
+    dailyAnswered(program, state, state == WorldState::Ready ? link.daily() : WorldPit{});
 }
 
 // The pit is waited for only while its line stays chosen: a player who
 // moves on has changed their mind.
-void worldMenuAfter(Menu& lines, int32_t& screen) {
-    if (lines.dailyChosen != 0) {
-        lines.dailyChosen = 0;
-        if (!worldLink.enabled()) return;
-        worldLink.fetchDaily();
-        dailyAsked = true;
-        dailyOffline = false;
+void dailyAnswered(Program& program, WorldState state, const WorldPit& pit) {
+    WorldSession& world = program.world;
+    if (!world.dailyAsked) return;
+    if (program.screenState != MenuScreen || program.menu.cursor != MenuDaily) {
+        world.dailyAsked = false;
         return;
     }
-    if (!dailyAsked) return;
-    if (screen != MenuScreen || lines.cursor != MenuDaily) {
-        dailyAsked = false;
-        return;
-    }
-    switch (worldLink.dailyState()) {
+    switch (state) {
     case WorldState::Ready:
-        dailyAsked = false;
-        startDailyGame(worldLink.daily(), screen);
+        world.dailyAsked = false;
+        startDailyGame(program, pit);
         break;
     case WorldState::Offline:
     case WorldState::Off:
-        dailyAsked = false;
-        dailyOffline = true;
+        world.dailyAsked = false;
+        world.dailyOffline = true;
         break;
     default: break;
     }
 }
 
-void worldNameEntered(const std::string& name) {
-    if (!name.empty()) lastName = name;
-    sendEndedGame(lastEnteredName());
+void worldNameEntered(Program& program, const std::string& name) {
+    if (!name.empty()) program.world.lastName = name;
+    sendEndedGame(program, lastEnteredName(program.world));
 }
 
 // A game of the day whose score is too low for the local table shows the
 // table, not the name entry; one that enters it is sent from there.
-void worldAfterFrame(int32_t screen) {
-    if (screen == NameEntry || !replayRecorder.ended()) return;
-    if (!isDailyGame(replayRecorder.replay())) return;
-    sendEndedGame(lastEnteredName());
+void worldAfterFrame(Program& program) {
+    const ReplayRecorder& recorder = program.replayRecorder;
+    if (program.screenState == NameEntry || !recorder.ended()) return;
+    if (!isDailyGame(program.world, recorder.replay())) return;
+    sendEndedGame(program, lastEnteredName(program.world));
 }
 
-void worldAtExit() {
-    if (!replayRecorder.ended() || !isDailyGame(replayRecorder.replay())) return;
-    sendEndedGame(lastEnteredName());
+void worldAtExit(Program& program) {
+    const ReplayRecorder& recorder = program.replayRecorder;
+    if (!recorder.ended() || !isDailyGame(program.world, recorder.replay())) return;
+    sendEndedGame(program, lastEnteredName(program.world));
 }
 
 namespace {
 
-WorldTableKind kindShown() {
-    return tableShown == DailyTableShown ? WorldTableKind::Daily : WorldTableKind::Setup;
+WorldTableKind kindShown(const WorldSession& world) {
+    return world.tableShown == DailyTableShown ? WorldTableKind::Daily : WorldTableKind::Setup;
 }
 
-WorldSetup menuSetup() {
+WorldSetup menuSetup(const Menu& menu) {
     return WorldSetup{menu.width, menu.height, menu.depth, menu.level, menu.blockSet};
 }
 
@@ -164,70 +150,33 @@ const char* setName(int32_t blockSet) {
     }
 }
 
-std::string titleShown() {
-    if (tableShown == DailyTableShown) return "World Today";
-    const WorldSetup s = menuSetup();
+std::string titleShown(const Program& program) {
+    if (program.world.tableShown == DailyTableShown) return "World Today";
+    const WorldSetup s = menuSetup(program.menu);
     return "World " + std::to_string(s.width) + "x" + std::to_string(s.height) + "x" +
            std::to_string(s.depth) + " L" + std::to_string(s.level) + " " + setName(s.blockSet);
 }
 
-WorldTableView viewShown() {
+WorldTableView viewShown(const Program& program) {
+    const WorldLink& link = program.worldLink;
+    const WorldTableKind kind = kindShown(program.world);
     WorldTableView view;
-    view.title = titleShown();
-    view.note = note;
-    switch (worldLink.tableState(kindShown())) {
+    view.title = titleShown(program);
+    view.note = program.world.note;
+    switch (link.tableState(kind)) {
     case WorldState::Ready: view.state = WorldTableReady; break;
     case WorldState::Loading: view.state = WorldTableLoading; break;
     default: view.state = WorldTableOffline; break;
     }
     if (view.state != WorldTableReady) return view;
     std::vector<WorldTableRow> entries;
-    for (const WorldEntry& entry : worldLink.table(kindShown()).entries) {
-        entries.push_back({entry.place, entry.name, entry.score, worldLink.isMine(entry.replay),
+    for (const WorldEntry& entry : link.table(kind).entries) {
+        entries.push_back({entry.place, entry.name, entry.score, link.isMine(entry.replay),
                            entry.replay});
     }
     view.rows = shownWorldRows(entries);
     return view;
 }
-
-// The proof runs beside the frames: the rules take a while over a long game.
-// Given up when the screen moves on, and at exit, where it ends within a
-// few thousand steps.
-class BackgroundProof {
-public:
-    ~BackgroundProof() { cancel(); }
-    void start(std::vector<uint8_t> bytes, int64_t score) {
-        cancel();
-        stop = std::make_shared<std::atomic<bool>>(false);
-        replay = std::make_shared<Replay>();
-        result = std::async(std::launch::async,
-                            [bytes = std::move(bytes), score, shown = replay, halt = stop] {
-                                return worldReplayProblem(bytes, score, *shown, *halt);
-                            });
-    }
-    void cancel() {
-        if (stop) stop->store(true);
-        if (result.valid()) result.wait();
-        result = {};
-    }
-    // The proof's answer once it has one: true, with why it failed ("" for none).
-    bool done(std::string& problem) {
-        if (!result.valid() ||
-            result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            return false;
-        }
-        problem = result.get();
-        return true;
-    }
-    const Replay& proved() const { return *replay; }
-
-private:
-    std::future<std::string> result;
-    std::shared_ptr<std::atomic<bool>> stop;
-    std::shared_ptr<Replay> replay;
-};
-
-BackgroundProof proof;
 
 // One line of the table's width.
 std::string fitted(std::string line) {
@@ -236,65 +185,77 @@ std::string fitted(std::string line) {
     return line;
 }
 
-void chooseRow(const WorldTableView& view, int32_t row) {
+void chooseRow(Program& program, const WorldTableView& view, int32_t row) {
     if (row < 0 || static_cast<size_t>(row) >= view.rows.size()) return;
-    proof.cancel();
-    worldLink.fetchReplay(view.rows[static_cast<size_t>(row)].replay);
-    replayAsked = true;
-    replayScore = view.rows[static_cast<size_t>(row)].score;
-    note = "Loading replay";
+    WorldSession& world = program.world;
+    world.proof.cancel();
+    program.worldLink.fetchReplay(view.rows[static_cast<size_t>(row)].replay);
+    world.replayAsked = true;
+    world.replayScore = view.rows[static_cast<size_t>(row)].score;
+    world.note = "Loading replay";
 }
 
-void watchWhenDownloaded(int32_t& screen) {
+void watchWhenDownloaded(Program& program) {
+    WorldSession& world = program.world;
     std::string problem;
-    if (proof.done(problem)) {
+    if (world.proof.done(problem)) {
         if (!problem.empty()) {
-            note = fitted("Not played: " + problem);
+            world.note = fitted("Not played: " + problem);
             return;
         }
-        note.clear();
-        startWatchingReplay(replayWatch, proof.proved(), HighScores, screen);
+        world.note.clear();
+        startWatchingReplay(program.replayWatch, world.proof.proved(), HighScores,
+                            program.screenState);
         return;
     }
-    if (!replayAsked) return;
-    const WorldState state = worldLink.replayState();
+    if (!world.replayAsked) return;
+    const WorldState state = program.worldLink.replayState();
     if (state == WorldState::Loading) return;
-    replayAsked = false;
+    world.replayAsked = false;
     if (state != WorldState::Ready) {
-        note = fitted("Not played: " + worldLink.replayProblem());
+        world.note = fitted("Not played: " + program.worldLink.replayProblem());
         return;
     }
-    proof.start(worldLink.replayBytes(), replayScore);
+    world.proof.start(program.worldLink.replayBytes(), world.replayScore);
 }
 
-void worldTableFrame() {
-    const WorldTableView view = viewShown();
-    drawWorldTable(view, keys, screenState, drawAssets, shownPadPlace(inputLayer));
-    const int32_t row = worldRowInput(keys);
-    if (screenState == HighScores) chooseRow(view, row);
-    watchWhenDownloaded(screenState);
+void worldTableFrame(Program& program) {
+    const WorldTableView view = viewShown(program);
+    drawWorldTable(view, program.keys, program.screenState, program.drawAssets,
+                   shownPadPlace(program.inputLayer));
+    const int32_t row = worldRowInput(program.keys);
+    if (program.screenState == HighScores) chooseRow(program, view, row);
+    watchWhenDownloaded(program);
+}
+
+// Another table shown forgets what the last one was loading.
+void forgetTheTableShown(WorldSession& world) {
+    world.replayAsked = false;
+    world.proof.cancel();
+    world.note.clear();
 }
 
 }  // namespace
 
-void highScoreFrame(bool entering) {
+void highScoreFrame(Program& program, bool entering) {
+    WorldSession& world = program.world;
     if (entering) {
-        tableShown = LocalTableShown;
-        replayAsked = false;
-        proof.cancel();
-        note.clear();
+        world.tableShown = LocalTableShown;
+        forgetTheTableShown(world);
     }
-    if (tableShown == LocalTableShown) {
-        drawHighScores(highScoreTable, keys, screenState, drawAssets, shownPadPlace(inputLayer));
-        tableReplayInput(replayWatch, highScoreReplays, keys, screenState);
+    if (world.tableShown == LocalTableShown) {
+        drawHighScores(program.highScoreTable, program.keys, program.screenState,
+                       program.drawAssets, shownPadPlace(program.inputLayer));
+        tableReplayInput(program.replayWatch, program.highScoreReplays, program.keys,
+                         program.screenState);
     } else {
-        worldTableFrame();
+        worldTableFrame(program);
     }
-    const int32_t before = tableShown;
-    tableCycleInput(keys, tableShown, worldLink.enabled());
-    if (tableShown == before) return;
-    replayAsked = false;
-    proof.cancel();
-    note.clear();
-    if (tableShown != LocalTableShown) worldLink.fetchTable(kindShown(), menuSetup());
+    const int32_t before = world.tableShown;
+    tableCycleInput(program.keys, world.tableShown, program.worldLink.enabled());
+    if (world.tableShown == before) return;
+    forgetTheTableShown(world);
+    if (world.tableShown != LocalTableShown) {
+        program.worldLink.fetchTable(kindShown(world), menuSetup(program.menu));
+    }
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct Program;
+
 struct FrameCase {
     std::string name;
     std::function<void()> enter;  // makes the case's scene current; not timed
@@ -12,4 +14,4 @@ struct FrameCase {
 
 // Needs the window open and the start-up loading done; the cases keep their
 // own games for the life of the program.
-std::vector<FrameCase> frameCases();
+std::vector<FrameCase> frameCases(Program& program);

@@ -18,11 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/frame.h"
-#include "app/globals.h"
+#include "app/program.h"
 #include "child_process.h"
 #include "fall_step.h"
 #include "frame_cases.h"
@@ -74,20 +75,20 @@ Options parseOptions(int argc, char** argv) {
 // The game's own start-up as far as its first frame, in a window: SDL's
 // core, video as --nofullscreen opens it, audio, the resources. With the
 // scaling layer asked for, the variable is set as a user would set it.
-void startLikeTheGame(const Options& options) {
-    fullscreen = 0;
+void startLikeTheGame(Program& program, const Options& options) {
+    program.fullscreen = 0;
     if (options.scalingLayer) setenv("SDL12COMPAT_OPENGL_SCALING", "1", 1);
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_NOPARACHUTE) < 0) {
         fprintf(stderr, "frame_bench: SDL did not start: %s\n", SDL_GetError());
         exit(1);
     }
-    initVideo(video, VideoConfig{screenWidth, screenHeight, 16, 0});
+    initVideo(program.video, VideoConfig{program.screenWidth, program.screenHeight, 16, 0});
     if (openAudio() == 0) {
         fprintf(stderr, "frame_bench: no audio (run with SDL_AUDIODRIVER=dummy): %s\n",
                 SDL_GetError());
         exit(1);
     }
-    loadResources();
+    loadResources(program);
 }
 
 void runFrames(const FrameCase& c, int count) {
@@ -181,8 +182,11 @@ void runThroughTheScalingLayer(const Options& options) {
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    startLikeTheGame(options);
-    std::vector<FrameCase> cases = frameCases();
+    // The game's own record, as gameMain builds it.
+    const std::unique_ptr<Program> owned = std::make_unique<Program>();
+    Program& program = *owned;
+    startLikeTheGame(program, options);
+    std::vector<FrameCase> cases = frameCases(program);
     const char* scaling = getenv("SDL12COMPAT_OPENGL_SCALING");
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);  // 0: drawing goes to the window itself
@@ -196,7 +200,7 @@ int main(int argc, char** argv) {
                     cases.end());
     }
     const std::vector<CaseTimes> frames = runRounds(cases, programs, options);
-    pieceWire.release();  // the frames are over; the window's context is still current
+    program.pieceWire.release();  // the frames are over; the window's context is still current
     if (!options.only.empty() || options.scalingLayer) {
         printFrameReport(setting, frames);
         return 0;

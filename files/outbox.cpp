@@ -44,8 +44,7 @@ bool readLength(const std::string& text, size_t& length) {
     return true;
 }
 
-std::string newEntryName() {
-    static unsigned counter = 0;
+std::string newEntryName(unsigned& counter) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const unsigned long long micros =
@@ -107,7 +106,7 @@ OutboxAdd Outbox::add(const std::string& name, const std::string& replay, std::s
     if (replay.empty() || replay.size() > MaxOutboxReplayBytes) return OutboxAdd::TooLarge;
     if (mkdir(folder_.c_str(), 0755) != 0 && errno != EEXIST) return OutboxAdd::WriteFailed;
     if (pending().size() >= MaxOutboxEntries) return OutboxAdd::Full;
-    const std::string entryName = newEntryName();
+    const std::string entryName = newEntryName(added_);
     if (writeFileAtomically(folder_ + "/" + entryName, encodeOutboxEntry(name, replay)) !=
         AtomicWriteDone) {
         return OutboxAdd::WriteFailed;

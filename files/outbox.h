@@ -56,6 +56,7 @@ public:
 
 private:
     std::string folder_;
+    unsigned added_ = 0;  // entries named by this outbox, so that two in one microsecond differ
 };
 
 // The entry file's bytes, and back. decode is given the whole file and

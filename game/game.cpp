@@ -45,8 +45,8 @@ void Game::restartGame(int32_t width, int32_t height, int32_t depth, int32_t lev
 }
 
 void startNewGame(Game& game, int32_t width, int32_t height, int32_t depth, int32_t level,
-                  int32_t blockSet) {
-    game.host.newGameStarting();
+                  int32_t blockSet, std::optional<uint32_t> seed) {
+    game.host.newGameStarting(seed);
     game.restartGame(width, height, depth, level, blockSet);
     // The width goes after "H:" and the height after "W:": the log has always
     // named them that way round. The sizes logged are those the game took.

@@ -3,6 +3,7 @@
 // one, restarted in place for every new game; tests build their own.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/game_host.h"
@@ -61,6 +62,6 @@ private:
 uint32_t fallIntervalForLevel(int32_t level);
 
 // The menu's "New Game": tell the host, restart with the menu's values and log
-// the start.
+// the start. seed: the pieces' seed asked for, handed to the host.
 void startNewGame(Game& game, int32_t width, int32_t height, int32_t depth, int32_t level,
-                  int32_t blockSet);
+                  int32_t blockSet, std::optional<uint32_t> seed = std::nullopt);

@@ -2,6 +2,7 @@
 // host; tests provide a recorder. Nothing here knows SDL or OpenGL.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "game/pit_geometry.h"
 #include "game/screen_state.h"
@@ -27,8 +28,10 @@ public:
     // Push earlier standard output out before a layer search.
     virtual void flushOutput() = 0;
     // The menu's "New Game" is about to restart the game: the program seeds
-    // the pieces' generator for the new game and begins its replay.
-    virtual void newGameStarting() = 0;
+    // the pieces' generator for the new game and begins its replay. seed:
+    // the seed the game was asked with (the pit of the day's), or none for
+    // the program's own next one.
+    virtual void newGameStarting(std::optional<uint32_t> seed) = 0;
     // A piece came to rest where it stands: it joins the pit, or, resting at
     // the opening, ends the game. Only a proof that records what happened in
     // a game listens (see game/rest_record.h).

@@ -20,7 +20,7 @@ public:
     void logLine(const char*) override {}
     void print(const char*) override {}
     void flushOutput() override {}
-    void newGameStarting() override {}
+    void newGameStarting(std::optional<uint32_t>) override {}
 
 private:
     bool scoreEnters;

@@ -128,6 +128,7 @@ std::string targetOfTemporary(const std::string& name) {
 
 // Creates a temporary file of a name no other save uses; -1 when none can be made.
 int createTemporary(const std::string& target, std::string& temp) {
+    // Process-wide: the names must differ across every writer of the process.
     static unsigned long made = 0;
     for (int tries = 0; tries < 100; ++tries) {
         char suffix[48];

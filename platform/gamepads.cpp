@@ -7,16 +7,12 @@
 
 namespace {
 
-const int32_t MaxOpen = 16;
-SDL_Joystick* pads[MaxOpen] = {};
-int32_t padCount = 0;
-
-void closeAll() {
-    for (int32_t i = 0; i < padCount; ++i) {
-        if (pads[i] != nullptr) SDL_JoystickClose(pads[i]);
-        pads[i] = nullptr;
+void closeAll(Gamepads& open) {
+    for (int32_t i = 0; i < open.count; ++i) {
+        if (open.pads[i] != nullptr) SDL_JoystickClose(open.pads[i]);
+        open.pads[i] = nullptr;
     }
-    padCount = 0;
+    open.count = 0;
 }
 
 }  // namespace
@@ -30,37 +26,39 @@ void askForGameControllers() {
 
 // No pad, or no joystick support at all, is an ordinary way to play: nothing
 // is reported.
-int32_t openGamepads(int32_t maxPads) {
-    closeAll();
+int32_t openGamepads(Gamepads& open, int32_t maxPads) {
+    closeAll(open);
     if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) return 0;
     const int32_t found = SDL_NumJoysticks();
-    for (int32_t i = 0; i < found && i < maxPads && i < MaxOpen; ++i) {
-        pads[i] = SDL_JoystickOpen(i);
-        padCount = i + 1;
+    for (int32_t i = 0; i < found && i < maxPads && i < Gamepads::MaxOpen; ++i) {
+        open.pads[i] = SDL_JoystickOpen(i);
+        open.count = i + 1;
     }
     SDL_JoystickEventState(SDL_ENABLE);
-    return gamepadsOpen();
+    return gamepadsOpen(open);
 }
 
-int32_t gamepadsOpen() {
-    int32_t open = 0;
-    for (int32_t i = 0; i < padCount; ++i) {
-        if (pads[i] != nullptr) ++open;
+int32_t gamepadsOpen(const Gamepads& open) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < open.count; ++i) {
+        if (open.pads[i] != nullptr) ++count;
     }
-    return open;
+    return count;
 }
 
-bool gamepadOpen(int32_t pad) { return pad >= 0 && pad < padCount && pads[pad] != nullptr; }
-
-bool gamepadButton(int32_t pad, int32_t button) {
-    if (pad < 0 || pad >= padCount || pads[pad] == nullptr) return false;
-    if (button >= SDL_JoystickNumButtons(pads[pad])) return false;
-    return SDL_JoystickGetButton(pads[pad], button) != 0;
+bool gamepadOpen(const Gamepads& open, int32_t pad) {
+    return pad >= 0 && pad < open.count && open.pads[pad] != nullptr;
 }
 
-int32_t gamepadAxis(int32_t pad, int32_t axis) {
-    if (pad < 0 || pad >= padCount || pads[pad] == nullptr) return 0;
-    if (axis >= SDL_JoystickNumAxes(pads[pad])) return 0;
-    return SDL_JoystickGetAxis(pads[pad], axis);
+bool gamepadButton(const Gamepads& open, int32_t pad, int32_t button) {
+    if (!gamepadOpen(open, pad)) return false;
+    if (button >= SDL_JoystickNumButtons(open.pads[pad])) return false;
+    return SDL_JoystickGetButton(open.pads[pad], button) != 0;
+}
+
+int32_t gamepadAxis(const Gamepads& open, int32_t pad, int32_t axis) {
+    if (!gamepadOpen(open, pad)) return 0;
+    if (axis >= SDL_JoystickNumAxes(open.pads[pad])) return 0;
+    return SDL_JoystickGetAxis(open.pads[pad], axis);
 }

@@ -47,6 +47,7 @@ bool load(GlExtensions& gl) {
 }  // namespace
 
 const GlExtensions* glExtensions() {
+    // Process-wide: the functions GL gives are the same for the whole process.
     static GlExtensions gl;
     static const bool loaded = load(gl);
     return loaded ? &gl : nullptr;

@@ -39,6 +39,7 @@ size_t takeBytes(char* data, size_t size, size_t count, void* user) {
 }
 
 void initialiseCurl() {
+    // Process-wide: libcurl's global start is once per process.
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }

@@ -5,9 +5,6 @@
 
 namespace {
 
-uint32_t gridList = 0;
-bool gridListExists = false;
-
 // One row of the grid: a segment at every cell boundary along one axis, both
 // outer edges included. The coordinate on that axis is replaced by the
 // boundary's position; the other two come from the row.
@@ -48,16 +45,16 @@ void emitRow(const GridRow& row, const PitGeometry& pit) {
 
 }  // namespace
 
-void compileGridList(const PitGeometry& pit) {
-    // One list for the program's whole life: a new geometry replaces its
+void compileGridList(GridList& list, const PitGeometry& pit) {
+    // One list for the owner's whole life: a new geometry replaces its
     // contents under the same name, so starting games never leaks lists.
-    if (gridListExists) {
-        glDeleteLists(gridList, 1);
+    if (list.exists) {
+        glDeleteLists(list.name, 1);
     } else {
-        gridList = glGenLists(1);
-        gridListExists = true;
+        list.name = glGenLists(1);
+        list.exists = true;
     }
-    glNewList(gridList, GL_COMPILE);
+    glNewList(list.name, GL_COMPILE);
     // The translations are left in place on purpose: everything drawn after
     // the grid in the same frame is placed from the frame they leave.
     glTranslatef(-2.5f, -2.5f, 0);
@@ -73,10 +70,10 @@ void compileGridList(const PitGeometry& pit) {
     glEndList();
 }
 
-void drawGrid() {
-    glCallList(gridList);
+void drawGrid(const GridList& list) {
+    glCallList(list.name);
 }
 
-uint32_t gridListName() {
-    return gridListExists ? gridList : 0;
+uint32_t gridListName(const GridList& list) {
+    return list.exists ? list.name : 0;
 }

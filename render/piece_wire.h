@@ -6,7 +6,7 @@
 #include "render/wire_plan.h"
 
 // The wire and what it keeps from frame to frame: the lines' plan, and the
-// kept wire's OpenGL objects. The program holds one (app/globals.h); a test
+// kept wire's OpenGL objects. The program holds one (app/program.h); a test
 // may hold its own. Its objects belong to the context current when it drew:
 // release them while that context is current (destroying it does not).
 class PieceWire {

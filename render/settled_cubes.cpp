@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "render/settled_cache.h"
 #include "render/visible_faces.h"
 
 namespace {
@@ -25,20 +26,7 @@ const LayerColour layerColours[10] = {
     {0.5f, 1, 1},   // 9
 };
 
-// The faces and what they were found from. One is enough: the program has
-// one window and one game. Keyed by the cells themselves rather than told of
-// changes, so no path that changes the pit (a test's hand-set cell among
-// them) can leave stale cubes on the screen; comparing the cells costs far
-// less than a frame.
-struct FaceCache {
-    std::vector<int32_t> cells;
-    int32_t width = -1, height = -1, depth = -1;
-    SettledFaces faces;
-};
-
-FaceCache cache;
-
-void refresh(FaceCache& c, const Game& game) {
+void refresh(SettledCache& c, const Game& game) {
     const PitGeometry& pit = game.pit;
     if (c.width == pit.pitWidth && c.height == pit.pitHeight && c.depth == pit.pitDepth &&
         c.cells == game.cells) {
@@ -83,7 +71,7 @@ void setLayerColour(int32_t n) {
     glColor3f(c.r, c.g, c.b);
 }
 
-void drawSettled(const Game& game) {
+void drawSettled(SettledCache& cache, const Game& game) {
     refresh(cache, game);
     const SettledFaces& faces = cache.faces;
     glDisable(GL_TEXTURE_2D);

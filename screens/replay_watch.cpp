@@ -8,11 +8,15 @@
 #include "game/screen_state.h"
 #include "render/grid.h"
 
-// The replayed game's grid is the one the window draws while it is watched.
+// The replayed game's grid is the watch's own, drawn while it is watched:
+// the game's grid stays as it was for when the watching ends.
 class WatchHost : public QuietHost {
 public:
-    explicit WatchHost(const Replay& replay) : QuietHost(replay.entered != 0) {}
-    void compileGrid(const PitGeometry& pit) override { compileGridList(pit); }
+    WatchHost(const Replay& replay, GridList& grid) : QuietHost(replay.entered != 0), grid(grid) {}
+    void compileGrid(const PitGeometry& pit) override { compileGridList(grid, pit); }
+
+private:
+    GridList& grid;
 };
 
 ReplayWatch::ReplayWatch() = default;
@@ -30,7 +34,7 @@ int startWatchingReplay(ReplayWatch& watch, const Replay& replay, int32_t return
     if (replay.steps.empty()) return 0;
     watch.player.reset();
     watch.replay = replay;
-    watch.host = std::make_unique<WatchHost>(watch.replay);
+    watch.host = std::make_unique<WatchHost>(watch.replay, watch.caches.grid);
     watch.player = std::make_unique<ReplayPlayer>(watch.replay, *watch.host);
     watch.clock = 0;
     watch.endTime = watch.replay.playTime() + ReplayEndHold;

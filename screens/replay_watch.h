@@ -9,6 +9,7 @@
 #include "game/key_table.h"
 #include "game/replay.h"
 #include "game/replay_player.h"
+#include "render/draw_caches.h"
 
 // How long the last picture stays before the replay returns.
 constexpr uint32_t ReplayEndHold = 1500;
@@ -30,6 +31,7 @@ struct ReplayWatch {
     uint64_t clock = 0;        // milliseconds watched
     uint64_t endTime = 0;      // when the replay returns: its play time and the hold
     int32_t returnScreen = 0;  // the screen Escape and the end return to
+    DrawCaches caches;         // the watched game's grid and faces
 
     // The game to draw; only while a replay is being watched.
     const Game& scene() const { return player->game; }

@@ -33,7 +33,7 @@ public:
         ++flushes;
         events.push_back("flush");
     }
-    void newGameStarting() override { ++newGames; }
+    void newGameStarting(std::optional<uint32_t>) override { ++newGames; }
 
     int32_t rank = -1;  // the answer highScoreRank gives: negative means "not in the table"
     std::vector<SoundEffect> sounds;

@@ -135,7 +135,7 @@ TEST(Game, NewGameStartsAfreshAndIsLogged) {
 TEST(Game, NewGameDrawsItsFirstPieceAfterTheHostHeardOfIt) {
     struct SeedingHost : RecordingHost {
         SeededRandom* random = nullptr;
-        void newGameStarting() override { random->reseed(99); }
+        void newGameStarting(std::optional<uint32_t>) override { random->reseed(99); }
     };
     for (int32_t n = 0; n < 5; ++n) {
         SeedingHost host;

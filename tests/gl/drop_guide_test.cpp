@@ -22,7 +22,7 @@ protected:
     // The recorder only notes the grid; the chain below draws the real one.
     void SetUp() override {
         GLTest::SetUp();
-        compileGridList(g.pit);
+        compileGridList(gltest::caches().grid, g.pit);
     }
 
     void setPiece(const std::vector<Point3>& cubes, int32_t x, int32_t y, int32_t z) {
@@ -76,8 +76,8 @@ float highestZ(const std::vector<FeedbackPrimitive>& faces) {
 void drawChain(const Game& g, PieceWire* wire) {
     glLoadIdentity();
     glTranslatef(0, 0, -12.6f);
-    drawGrid();
-    drawSettled(g);
+    drawGrid(gltest::caches().grid);
+    drawSettled(gltest::caches().settled, g);
     if (wire != nullptr) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         wire->draw(g.piece, g.pit);

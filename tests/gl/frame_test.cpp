@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/frame.h"
-#include "app/globals.h"
+#include "app/program.h"
 #include "app/program_host.h"
 #include "game/game_recorder.h"
 #include "game/screen_state.h"
 #include "gl/gl_window.h"
 #include "render/scene.h"
+#include "screens/replay_watch.h"
+#include "unit/replay_fixture.h"
 
 using gltest::FeedbackVertex;
 using gltest::near;
@@ -26,19 +28,19 @@ class FrameTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        savedGame = game;
-        savedScreen = screenState;
-        game = &g;
-        keys = KeyTable{};
-        frameDelta = 0;
+        savedGame = program.game;
+        savedScreen = program.screenState;
+        program.game = &g;
+        program.keys = KeyTable{};
+        program.frameDelta = 0;
         // Shape 0, one cube, spawned in the corner column (0, 0) at the opening.
         EXPECT_EQ(g.piece.x, 0);
         EXPECT_EQ(g.piece.z, 0);
     }
     void TearDown() override {
-        game = savedGame;
-        screenState = savedScreen;
-        keys = KeyTable{};
+        program.game = savedGame;
+        program.screenState = savedScreen;
+        program.keys = KeyTable{};
         GLTest::TearDown();
     }
 
@@ -62,8 +64,9 @@ protected:
         return Pixel{static_cast<int>(wx), static_cast<int>(wy)};
     }
 
+    Program& program = gltest::program();
     ScriptedRandom random{{0}};
-    Game g{programHost(), random, 3, 3, 11, 9, 1};
+    Game g{program.host, random, 3, 3, 11, 9, 1};
     Game* savedGame = nullptr;
     int32_t savedScreen = 0;
 };
@@ -80,7 +83,7 @@ const float layer = 10.0f / 11;   // a layer of the 11-layer pit
 TEST_F(FrameTest, SettledCubesShowInLayerColoursWithWhiteEdges) {
     setCell(g, 2, 2, 10);  // the floor layer: blue
     setCell(g, 1, 2, 9);   // the layer above: red
-    drawScene(g, drawAssets, pieceWire);
+    drawScene(g, program.drawAssets, program.drawCaches, program.pieceWire);
 
     Pixel floorCube = project(2.5f * cell, 2.5f * cell, layer);
     Rgb p = gltest::readPixel(floorCube.x, floorCube.y);
@@ -101,7 +104,7 @@ TEST_F(FrameTest, SettledCubesShowInLayerColoursWithWhiteEdges) {
 }
 
 TEST_F(FrameTest, FallingPieceIsAGreenStippledWire) {
-    drawScene(g, drawAssets, pieceWire);
+    drawScene(g, program.drawAssets, program.drawCaches, program.pieceWire);
     // The piece's upper face at the opening: its edge along x = 0, upright on
     // the screen. Down that edge every other pixel is green. (Edges that two
     // faces draw in opposite directions can fill each other's gaps.)
@@ -134,13 +137,13 @@ TEST_F(FrameTest, GuideIsBlendedOverWhatLiesBehindOnlyWhileGuideOnIsOne) {
     setCell(g, 0, 0, 9);
     Pixel centre = project(0.5f * cell, 0.5f * cell, 3 * layer);
     g.guideOn = 1;
-    drawScene(g, drawAssets, pieceWire);
+    drawScene(g, program.drawAssets, program.drawCaches, program.pieceWire);
     Rgb p = gltest::readPixel(centre.x, centre.y);
     // Half (0.5, 0.5, 1) over half red.
     EXPECT_TRUE(near(p, 191, 64, 128)) << show(p);
     for (int32_t off : {0, 5}) {
         g.guideOn = off;
-        drawScene(g, drawAssets, pieceWire);
+        drawScene(g, program.drawAssets, program.drawCaches, program.pieceWire);
         p = gltest::readPixel(centre.x, centre.y);
         EXPECT_TRUE(near(p, 255, 0, 0)) << "guideOn " << off << " " << show(p);
     }
@@ -150,8 +153,8 @@ TEST_F(FrameTest, ScoreLineIsDrawnUnderEveryScreen) {
     g.score = 56;
     for (int32_t screen : {int32_t{Playing}, int32_t{MenuScreen}, int32_t{HighScores}, int32_t{NameEntry}, int32_t{Help}, 7}) {
         SCOPED_TRACE(screen);
-        screenState = screen;
-        auto drawn = gltest::captureWindow([] { renderFrame(); });
+        program.screenState = screen;
+        auto drawn = gltest::captureWindow([this] { renderFrame(program); });
         // 'S' from glyph set 1 (column 3, row 11) with its lower left corner
         // at x 480, y 0, in white.
         bool found = false;
@@ -168,14 +171,14 @@ TEST_F(FrameTest, ScoreLineIsDrawnUnderEveryScreen) {
 
 TEST_F(FrameTest, EscapeDuringPlayOpensTheMenuOnceAndTheGameStaysInProgress) {
     g.restartGame(3, 3, 11, 9, 1);
-    screenState = Playing;
-    keys.down[KeyEscape] = 1;
-    runScreenWork();
-    EXPECT_EQ(screenState, MenuScreen);
+    program.screenState = Playing;
+    program.keys.down[KeyEscape] = 1;
+    runScreenWork(program);
+    EXPECT_EQ(program.screenState, MenuScreen);
     EXPECT_EQ(g.inProgress, 1);
     // Still held: the menu's own Escape (back to the game) needs a new press.
-    runScreenWork();
-    EXPECT_EQ(screenState, MenuScreen);
+    runScreenWork(program);
+    EXPECT_EQ(program.screenState, MenuScreen);
 }
 
 TEST_F(FrameTest, EscapeInTheFrameAGameEndsLeadsToTheMenu) {
@@ -184,12 +187,12 @@ TEST_F(FrameTest, EscapeInTheFrameAGameEndsLeadsToTheMenu) {
     g.piece.voxels[0] = 1;
     g.piece.computeBounds();
     setCell(g, 0, 0, 2);  // the piece comes to rest in layer 1: the game ends
-    screenState = Playing;
-    keys.down[KeyEscape] = 1;
-    frameDelta = g.fallInterval;
-    runScreenWork();
+    program.screenState = Playing;
+    program.keys.down[KeyEscape] = 1;
+    program.frameDelta = g.fallInterval;
+    runScreenWork(program);
     EXPECT_EQ(g.inProgress, 0);
-    EXPECT_EQ(screenState, MenuScreen);
+    EXPECT_EQ(program.screenState, MenuScreen);
 }
 
 TEST_F(FrameTest, OnlyPlayingAdvancesTheGame) {
@@ -204,16 +207,60 @@ TEST_F(FrameTest, OnlyPlayingAdvancesTheGame) {
         SCOPED_TRACE(c.screen);
         g.fallElapsed = 0;
         g.piece.z = 0;
-        screenState = c.screen;
-        frameDelta = 16;
-        runScreenWork();
+        program.screenState = c.screen;
+        program.frameDelta = 16;
+        runScreenWork(program);
         EXPECT_EQ(g.fallElapsed, c.elapsedAfter);
         EXPECT_EQ(g.piece.z, 0);
     }
-    screenState = 9;
-    frameDelta = 5000;
-    keys.down[KeyEscape] = 1;
-    runScreenWork();
-    EXPECT_EQ(screenState, 9);
+    program.screenState = 9;
+    program.frameDelta = 5000;
+    program.keys.down[KeyEscape] = 1;
+    runScreenWork(program);
+    EXPECT_EQ(program.screenState, 9);
     EXPECT_EQ(g.fallElapsed, 0u);
+}
+
+namespace {
+
+// The red lines of a picture: the grid's.
+size_t redLines(const std::vector<gltest::FeedbackPrimitive>& drawn) {
+    size_t count = 0;
+    for (const auto& line : gltest::onlyKind(drawn, gltest::FeedbackPrimitive::Line)) {
+        const FeedbackVertex& v = line.vertices[0];
+        if (v.r > 0.9f && v.g < 0.1f && v.b < 0.1f) ++count;
+    }
+    return count;
+}
+
+// The grid lines a scene of that pit shows, drawn with caches of its own.
+size_t gridLinesOf(int32_t width, int32_t height, int32_t depth) {
+    RecordingHost host;
+    ScriptedRandom random{{0}};
+    Game scene{host, random, width, height, depth, 2, Flat};
+    DrawCaches caches;
+    compileGridList(caches.grid, scene.pit);
+    PieceWire wire;
+    const size_t lines = redLines(gltest::captureWindow(
+        [&] { drawScene(scene, gltest::assets(), caches, wire); }));
+    wire.release();
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(FrameTest, AWatchedReplayShowsItsOwnGridAndTheGameKeepsItsOwn) {
+    const size_t gameLines = gridLinesOf(3, 3, 11);
+    const size_t replayLines = gridLinesOf(3, 3, 6);
+    ASSERT_NE(gameLines, replayLines);
+    ASSERT_EQ(startWatchingReplay(program.replayWatch, replayOf(7, 100), MenuScreen,
+                                  program.screenState),
+              1);
+    EXPECT_EQ(redLines(gltest::captureWindow([this] { renderFrame(program); })), replayLines);
+    program.frameDelta = 3600 * 1000;
+    for (int frame = 0; frame < 1000 && program.screenState == WatchingReplay; ++frame) {
+        renderFrame(program);
+    }
+    ASSERT_EQ(program.screenState, MenuScreen);
+    EXPECT_EQ(redLines(gltest::captureWindow([this] { renderFrame(program); })), gameLines);
 }

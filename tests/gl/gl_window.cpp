@@ -1,7 +1,7 @@
 // The shared test window, the start-up GL state and the read-back helpers.
 #include "gl/gl_window.h"
 
-#include "app/globals.h"
+#include "app/program.h"
 #include "platform/video.h"
 
 #include <GL/glu.h>
@@ -17,6 +17,16 @@ namespace gltest {
 
 DrawAssets& assets() {
     static DrawAssets own;
+    return own;
+}
+
+DrawCaches& caches() {
+    static DrawCaches own;
+    return own;
+}
+
+Program& program() {
+    static Program own;
     return own;
 }
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "render/draw_assets.h"
+#include "render/draw_caches.h"
 #include "render/piece_wire.h"
+
+struct Program;
 
 namespace gltest {
 
@@ -25,6 +28,10 @@ void resizeTestWindow(int width, int height);
 // The drawing tests' own pictures and glyph lists, for a 640 x 480 window.
 // main builds the glyph lists once; a test may put any picture under them.
 DrawAssets& assets();
+// The drawing caches of the tests that draw a scene of their own.
+DrawCaches& caches();
+// A program record for the tests of whole frames, sharing the glyph lists.
+Program& program();
 
 // Puts OpenGL back into the state the program's start-up leaves: the 90
 // degree field of view for 640 x 480, texturing and the depth test on, flat

@@ -85,8 +85,8 @@ class GridTest : public GLTest, public ::testing::WithParamInterface<GridCase> {
 TEST_P(GridTest, DrawsEveryWallAndFloorSegmentInThePitFrame) {
     const GridCase c = GetParam();
     PitGeometry pit = geometry(c.width, c.height, c.depth);
-    compileGridList(pit);
-    std::vector<FeedbackPrimitive> lines = gltest::captureEye([] { drawGrid(); });
+    compileGridList(gltest::caches().grid, pit);
+    std::vector<FeedbackPrimitive> lines = gltest::captureEye([] { drawGrid(gltest::caches().grid); });
     ASSERT_EQ(lines.size(), c.wallSegments + c.floorSegments);
     for (const FeedbackPrimitive& line : lines) ASSERT_EQ(line.kind, FeedbackPrimitive::Line);
 
@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Pits, GridTest,
                          });
 
 TEST_F(GLTest, GridLeavesItsShiftAndTexturingOn) {
-    compileGridList(geometry(3, 3, 11));
+    compileGridList(gltest::caches().grid, geometry(3, 3, 11));
     glDisable(GL_TEXTURE_2D);
-    drawGrid();
+    drawGrid(gltest::caches().grid);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     EXPECT_FLOAT_EQ(m[12], -2.5f);
@@ -124,8 +124,8 @@ TEST_F(GLTest, GridLeavesItsShiftAndTexturingOn) {
 }
 
 TEST_F(GLTest, ManyNewPitsKeepOneGridList) {
-    compileGridList(geometry(3, 3, 11));
-    const uint32_t name = gridListName();
+    compileGridList(gltest::caches().grid, geometry(3, 3, 11));
+    const uint32_t name = gridListName(gltest::caches().grid);
     ASSERT_NE(name, 0u);
     auto listsAlive = [] {
         int alive = 0;
@@ -133,11 +133,11 @@ TEST_F(GLTest, ManyNewPitsKeepOneGridList) {
         return alive;
     };
     const int before = listsAlive();
-    for (int i = 0; i < 200; i++) compileGridList(geometry(3 + i % 5, 3 + i % 4, 6 + i % 13));
-    compileGridList(geometry(4, 6, 12));
-    EXPECT_EQ(gridListName(), name);
+    for (int i = 0; i < 200; i++) compileGridList(gltest::caches().grid, geometry(3 + i % 5, 3 + i % 4, 6 + i % 13));
+    compileGridList(gltest::caches().grid, geometry(4, 6, 12));
+    EXPECT_EQ(gridListName(gltest::caches().grid), name);
     EXPECT_TRUE(glIsList(name));
     EXPECT_EQ(listsAlive(), before);
     // The one list draws the latest sizes: a 4 x 6 x 12 pit has 88 segments.
-    EXPECT_EQ(gltest::captureEye([] { drawGrid(); }).size(), 88u);
+    EXPECT_EQ(gltest::captureEye([] { drawGrid(gltest::caches().grid); }).size(), 88u);
 }

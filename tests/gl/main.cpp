@@ -1,7 +1,7 @@
 // The drawing tests' entry: one real OpenGL window for the whole run.
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
+#include "app/program.h"
 #include "gl/gl_window.h"
 #include "platform/log.h"
 #include "render/font.h"
@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     // own record shares them, for the tests of whole frames.
     Log noLog;
     buildFont(gltest::assets(), noLog);
-    drawAssets = gltest::assets();
+    gltest::program().drawAssets = gltest::assets();
     const int status = RUN_ALL_TESTS();
-    pieceWire.release();
+    gltest::program().pieceWire.release();
     return status;
 }

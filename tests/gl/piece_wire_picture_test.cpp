@@ -54,7 +54,7 @@ protected:
     // documented drawing once more, which nothing kept may have changed.
     void expectSameFrame(WindowSize window) { expectSameFrame(window, wire); }
     void expectSameFrame(WindowSize window, PieceWire& drawnBy) {
-        compileGridList(g.pit);
+        compileGridList(gltest::caches().grid, g.pit);
         const PieceWireDrawing program = [&](const Piece& piece, const PitGeometry& pit) {
             drawnBy.draw(piece, pit);
         };
@@ -68,7 +68,9 @@ protected:
         for (int n = 0; n < 5; n++) {
             gltest::resetGLState();
             resizeView(window.width, window.height);
-            drawScene(g, gltest::assets(), drawSettled, drawings[n]);
+            drawScene(g, gltest::assets(), gltest::caches().grid,
+                      [](const Game& game) { drawSettled(gltest::caches().settled, game); },
+                      drawings[n]);
             frames[n] = readFrame();
         }
         gltest::resizeTestWindow(640, 480);
@@ -238,11 +240,11 @@ TEST_F(PieceWirePictureTest, AWireKeptInAnotherPitIsNotLaidOverANewOne) {
         SCOPED_TRACE(c.name);
         g.restartGame(4, 4, 11, 1, Complex);
         placePiece(3, {}, {0, 0, 0});
-        compileGridList(g.pit);
+        compileGridList(gltest::caches().grid, g.pit);
         for (int frame = 0; frame < 3; frame++) {  // drawn, kept, laid over
             gltest::resetGLState();
             resizeView(640, 480);
-            drawScene(g, gltest::assets(), wire);
+            drawScene(g, gltest::assets(), gltest::caches(), wire);
         }
         g.restartGame(c.width, c.height, 11, 1, Complex);
         placePiece(3, {}, {0, 0, 0});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/frame.h"
-#include "app/globals.h"
+#include "app/program.h"
 #include "app/program_host.h"
 #include "files/high_score_replays.h"
 #include "files/high_scores.h"
@@ -38,37 +38,39 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         enterScratchDir();
-        savedGame = game;
-        savedScreen = screenState;
-        savedTable = highScoreTable;
-        game = &g;
-        menu.initMenu(g);
+        savedGame = program.game;
+        savedScreen = program.screenState;
+        savedTable = program.highScoreTable;
+        program.game = &g;
+        program.menu.initMenu(g);
         // Beside the table's replays, which a save on name entry tidies.
         writeFile(replayPath, encodeReplay(replayOf(7, 100)));
     }
     void TearDown() override {
-        game = savedGame;
-        screenState = savedScreen;
-        highScoreTable = savedTable;
-        keys = KeyTable{};
-        frameDelta = 0;
+        program.game = savedGame;
+        program.screenState = savedScreen;
+        program.highScoreTable = savedTable;
+        program.keys = KeyTable{};
+        program.frameDelta = 0;
         leaveScratchDir();
         GLTest::TearDown();
     }
 
     // The screen as a frame finds it, with nothing held.
     void show(int32_t screen) {
-        keys = KeyTable{};
-        frameDelta = 0;
-        screenState = screen;
+        program.keys = KeyTable{};
+        program.frameDelta = 0;
+        program.screenState = screen;
         g.restartGame(3, 3, 11, 9, 1);
         g.inProgress = 1;
-        menu.cursor = MenuWidth;  // Return there changes nothing
-        helpPage = 2;             // both Left and Right turn it
-        nameInput = NameInput();
+        program.menu.cursor = MenuWidth;  // Return there changes nothing
+        program.helpPage = 2;             // both Left and Right turn it
+        program.nameInput = NameInput();
         g.score = 100;  // a score the empty table takes
         if (screen == WatchingReplay) {
-            ASSERT_EQ(startWatching(replayWatch, replayPath.c_str(), HighScores, screenState), 1);
+            ASSERT_EQ(startWatching(program.replayWatch, replayPath.c_str(), HighScores,
+                                    program.screenState),
+                      1);
         }
     }
 
@@ -81,10 +83,10 @@ protected:
         for (size_t before = ~size_t{0}; before != read.size();) {
             before = read.size();
             show(screen);
-            for (int32_t k = 0; k < KeyCount; ++k) keys.down[k] = read.count(k) == 0;
-            runScreenWork();
+            for (int32_t k = 0; k < KeyCount; ++k) program.keys.down[k] = read.count(k) == 0;
+            runScreenWork(program);
             for (int32_t k = 0; k < KeyCount; ++k) {
-                if (keys.latch[k] != 0) read.insert(k);
+                if (program.keys.latch[k] != 0) read.insert(k);
             }
         }
         if (screen == NameEntry) {  // letters and digits are the name's text there
@@ -103,13 +105,14 @@ protected:
         const std::string line = std::string(action.name) + " f5\n";
         EXPECT_TRUE(applyBindings({{line, false}}, layer.map).empty()) << line;
         show(screen);
-        keyboardEvent(layer, keys, screen, KeyF5, true);
-        runScreenWork();
-        return keys.latch[action.key] != 0;
+        keyboardEvent(layer, program.keys, screen, KeyF5, true);
+        runScreenWork(program);
+        return program.keys.latch[action.key] != 0;
     }
 
+    Program& program = gltest::program();
     ScriptedRandom random{{0}};
-    Game g{programHost(), random, 3, 3, 11, 9, 1};
+    Game g{program.host, random, 3, 3, 11, 9, 1};
     Game* savedGame = nullptr;
     int32_t savedScreen = 0;
     HighScoreTable savedTable;
@@ -145,30 +148,32 @@ TEST_F(ScreenActionsTest, EachActionActsOnEveryScreenThatReadsIt) {
 // the top again, as on any screen shown anew. The replay runs to its end, so
 // no press on the way tells the input layer of the screens between.
 TEST_F(ScreenActionsTest, ThePadsMarkStartsAtTheTopAfterWatching) {
-    const HighScoreReplays savedReplays = highScoreReplays;
-    highScoreReplays.files[2] = HighScoreReplays::writeReplay(replayOf(8, 100));
-    ASSERT_FALSE(highScoreReplays.files[2].empty());
-    inputLayer = InputLayer();
+    const HighScoreReplays savedReplays = program.highScoreReplays;
+    program.highScoreReplays.files[2] = HighScoreReplays::writeReplay(replayOf(8, 100));
+    ASSERT_FALSE(program.highScoreReplays.files[2].empty());
+    program.inputLayer = InputLayer();
     show(HighScores);
     auto padPress = [&](int32_t button) {
         for (const bool down : {true, false}) {
-            padButtonEvent(inputLayer, keys, screenState, 0, button, down);
-            renderFrame();
-            clearPresses(keys);
+            padButtonEvent(program.inputLayer, program.keys, program.screenState, 0, button, down);
+            renderFrame(program);
+            clearPresses(program.keys);
         }
     };
     padPress(PadDpadDown);
     padPress(PadDpadDown);
-    EXPECT_EQ(shownPadPlace(inputLayer), 2);
+    EXPECT_EQ(shownPadPlace(program.inputLayer), 2);
     padPress(PadA);
-    EXPECT_EQ(screenState, WatchingReplay);
-    frameDelta = 3600 * 1000;  // each frame moves the replay on as far as one may
-    for (int frame = 0; frame < 1000 && screenState == WatchingReplay; ++frame) renderFrame();
-    EXPECT_EQ(screenState, HighScores);
-    renderFrame();
-    EXPECT_EQ(shownPadPlace(inputLayer), 0);
-    highScoreReplays = savedReplays;
-    inputLayer = InputLayer();
+    EXPECT_EQ(program.screenState, WatchingReplay);
+    program.frameDelta = 3600 * 1000;  // each frame moves the replay on as far as one may
+    for (int frame = 0; frame < 1000 && program.screenState == WatchingReplay; ++frame) {
+        renderFrame(program);
+    }
+    EXPECT_EQ(program.screenState, HighScores);
+    renderFrame(program);
+    EXPECT_EQ(shownPadPlace(program.inputLayer), 0);
+    program.highScoreReplays = savedReplays;
+    program.inputLayer = InputLayer();
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(SettledTest, EachHeightShowsItsColourWithWhiteOutlines) {
     for (int32_t height = 1; height <= 16; height++) setCell(g, 1, 2, 18 - height);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glTranslatef(0, 0, -10);  // the pit frame as the grid leaves it
-    std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawSettled(g); });
+    std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawSettled(gltest::caches().settled, g); });
     auto filled = gltest::onlyKind(drawn, FeedbackPrimitive::Polygon);
     auto outlines = gltest::onlyKind(drawn, FeedbackPrimitive::Line);
     ASSERT_FALSE(filled.empty());
@@ -150,7 +150,7 @@ TEST_F(SettledTest, CubesInNeighbouringLayersMeetWithoutAGap) {
     setCell(g, 0, 0, 5);
     setCell(g, 0, 0, 6);
     glTranslatef(0, 0, -10);  // the pit frame as the grid leaves it
-    std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawSettled(g); });
+    std::vector<FeedbackPrimitive> drawn = gltest::captureEye([&] { drawSettled(gltest::caches().settled, g); });
     // The two cubes' faces toward y + 1 (all corners at y = one cell): the
     // lower cube's top edge is the upper cube's bottom edge, at layer 5's floor.
     std::vector<float> bottoms, tops;
@@ -179,8 +179,8 @@ TEST_F(SettledTest, EmptyPitDrawsNothingButLeavesTheDocumentedState) {
     glTranslatef(1, 2, 3);
     GLfloat before[16], after[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    EXPECT_TRUE(gltest::captureEye([&] { drawSettled(g); }).empty());
-    drawSettled(g);
+    EXPECT_TRUE(gltest::captureEye([&] { drawSettled(gltest::caches().settled, g); }).empty());
+    drawSettled(gltest::caches().settled, g);
     glGetFloatv(GL_MODELVIEW_MATRIX, after);
     for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(after[i], before[i]) << i;
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
@@ -218,7 +218,7 @@ TEST_F(SettledTest, LeavesTheStateTheDocumentedDrawingLeaves) {
             if (drawing == 0) {
                 drawSettledReference(g);
             } else {
-                drawSettled(g);
+                drawSettled(gltest::caches().settled, g);
             }
             left[drawing] = StateLeft::now();
         }

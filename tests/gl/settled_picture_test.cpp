@@ -24,12 +24,12 @@ class SettledPictureTest : public GLTest {
 protected:
     // The whole frame both ways, from the same start-up state.
     ::testing::AssertionResult sameFrame() {
-        compileGridList(g.pit);
+        compileGridList(gltest::caches().grid, g.pit);
         gltest::resetGLState();
-        drawScene(g, gltest::assets(), wire, drawSettledReference);
+        drawScene(g, gltest::assets(), gltest::caches().grid, wire, drawSettledReference);
         const gltest::Picture reference = gltest::readPicture();
         gltest::resetGLState();
-        drawScene(g, gltest::assets(), wire);
+        drawScene(g, gltest::assets(), gltest::caches(), wire);
         return gltest::samePicture(gltest::readPicture(), reference, allowedPixels);
     }
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/globals.h"
+#include "app/program.h"
 #include "gl/gl_window.h"
 #include "platform/video.h"
 
@@ -104,8 +104,8 @@ TEST_F(Video, ResizeSetsViewportAndAspectButNotTheStartUpSize) {
         expectViewport(c.width, c.viewHeight);
         expectPerspective(c.aspect);
         expectModelviewIdentityAndCurrent();
-        EXPECT_EQ(screenWidth, 640);
-        EXPECT_EQ(screenHeight, 480);
+        EXPECT_EQ(gltest::program().screenWidth, 640);
+        EXPECT_EQ(gltest::program().screenHeight, 480);
     }
 }
 

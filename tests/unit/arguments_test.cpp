@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/game_main.h"
-#include "app/globals.h"
+#include "app/program.h"
 
 namespace {
 
@@ -34,13 +34,12 @@ TEST(Arguments, OnlyTheExactOptionSelectsWindowedMode) {
         for (auto& arg : storage) argv.push_back(arg.data());
         argv.push_back(nullptr);
 
-        fullscreen = 1;
+        Program program;
         testing::internal::CaptureStdout();
-        applyArguments(static_cast<int>(storage.size()), argv.data());
+        applyArguments(program, static_cast<int>(storage.size()), argv.data());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
-        EXPECT_EQ(fullscreen, c.fullscreen);
+        EXPECT_EQ(program.fullscreen, c.fullscreen);
     }
-    fullscreen = 1;
 }
 
 }  // namespace

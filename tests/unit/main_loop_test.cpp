@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "app/globals.h"
+#include "app/program.h"
 #include "app/main_loop.h"
 
 namespace {
@@ -34,61 +34,56 @@ SDL_Event keyEvent(Uint8 type, int sym) {
     return event;
 }
 
+// Each test's own program record, without a window.
 class EventPass : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        keys = KeyTable();
-        inputLayer = InputLayer();
-        quitRequested = 0;
-    }
+    Program program;
 };
 
 TEST_F(EventPass, KeysSetAndClearTheirDownEntry) {
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_LEFT));
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_q));
-    EXPECT_EQ(keys.down[KeyLeft], 1);
-    EXPECT_EQ(keys.down['q'], 1);
-    handleEvent(keyEvent(SDL_KEYUP, SDLK_LEFT));
-    EXPECT_EQ(keys.down[KeyLeft], 0);
-    EXPECT_EQ(keys.down['q'], 1);
-    EXPECT_EQ(keys.latch[KeyLeft], 0) << "only the screens write latches";
+    handleEvent(program, keyEvent(SDL_KEYDOWN, SDLK_LEFT));
+    handleEvent(program, keyEvent(SDL_KEYDOWN, SDLK_q));
+    EXPECT_EQ(program.keys.down[KeyLeft], 1);
+    EXPECT_EQ(program.keys.down['q'], 1);
+    handleEvent(program, keyEvent(SDL_KEYUP, SDLK_LEFT));
+    EXPECT_EQ(program.keys.down[KeyLeft], 0);
+    EXPECT_EQ(program.keys.down['q'], 1);
+    EXPECT_EQ(program.keys.latch[KeyLeft], 0) << "only the screens write latches";
 }
 
 TEST_F(EventPass, TapWithinOneEventPassFiresOnce) {
     // A press and its release both taken before the frame runs: the frame
     // still sees the press, once.
-    handleEvent(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
-    handleEvent(keyEvent(SDL_KEYUP, SDLK_SPACE));
-    EXPECT_EQ(keys.down[KeySpace], 0);
-    EXPECT_TRUE(keyFires(keys, KeySpace));
-    EXPECT_FALSE(keyFires(keys, KeySpace)) << "a second screen in the same frame";
-    clearPresses(keys);
-    EXPECT_FALSE(keyFires(keys, KeySpace));
-    EXPECT_EQ(keys.latch[KeySpace], 0) << "the next frame sees the release";
+    handleEvent(program, keyEvent(SDL_KEYDOWN, SDLK_SPACE));
+    handleEvent(program, keyEvent(SDL_KEYUP, SDLK_SPACE));
+    EXPECT_EQ(program.keys.down[KeySpace], 0);
+    EXPECT_TRUE(keyFires(program.keys, KeySpace));
+    EXPECT_FALSE(keyFires(program.keys, KeySpace)) << "a second screen in the same frame";
+    clearPresses(program.keys);
+    EXPECT_FALSE(keyFires(program.keys, KeySpace));
+    EXPECT_EQ(program.keys.latch[KeySpace], 0) << "the next frame sees the release";
 }
 
 TEST_F(EventPass, SymbolOutsideTheTableIsIgnored) {
-    KeyTable before = keys;
+    KeyTable before = program.keys;
     // Values an SDLKey can hold beyond SDLK_LAST (larger ones are not
     // SDLKey values at all).
-    handleEvent(keyEvent(SDL_KEYDOWN, KeyCount));
-    handleEvent(keyEvent(SDL_KEYDOWN, 400));
-    handleEvent(keyEvent(SDL_KEYDOWN, 511));
-    EXPECT_EQ(memcmp(&before, &keys, sizeof keys), 0);
+    handleEvent(program, keyEvent(SDL_KEYDOWN, KeyCount));
+    handleEvent(program, keyEvent(SDL_KEYDOWN, 400));
+    handleEvent(program, keyEvent(SDL_KEYDOWN, 511));
+    EXPECT_EQ(memcmp(&before, &program.keys, sizeof program.keys), 0);
 }
 
 TEST_F(EventPass, QuitEventRequestsTheEndAndOthersAreIgnored) {
     SDL_Event event = {};
     event.type = SDL_ACTIVEEVENT;
-    handleEvent(event);
+    handleEvent(program, event);
     event.type = SDL_MOUSEBUTTONDOWN;
-    handleEvent(event);
-    EXPECT_EQ(quitRequested, 0);
+    handleEvent(program, event);
+    EXPECT_EQ(program.quitRequested, 0);
     event.type = SDL_QUIT;
-    handleEvent(event);
-    EXPECT_EQ(quitRequested, 1);
+    handleEvent(program, event);
+    EXPECT_EQ(program.quitRequested, 1);
 }
 
 TEST(KeySymbols, RulesNamesMatchSdl) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/gamepad_watch.h"
-#include "app/globals.h"
+#include "app/program.h"
 #include "app/main_loop.h"
 #include "game/screen_state.h"
 #include "platform/gamepads.h"
@@ -18,12 +18,11 @@ namespace {
 
 class PadEventPass : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        keys = KeyTable();
-        inputLayer = InputLayer();
-        screenState = MenuScreen;
+    Program program;  // each test's own, on the menu
+    // Nothing held, between the cases of one test.
+    void reset() {
+        program.keys = KeyTable();
+        program.inputLayer = InputLayer();
     }
     static SDL_Event button(Uint8 type, int pad, int b) {
         SDL_Event event = {};
@@ -46,20 +45,20 @@ protected:
 };
 
 TEST_F(PadEventPass, ButtonsAndAxesPressTheKeysOfTheScreenShown) {
-    screenState = Playing;
-    handleEvent(button(SDL_JOYBUTTONDOWN, 1, PadLB));
-    handleEvent(axis(0, 0, -30000));
-    handleEvent(axis(3, 5, 30000));
-    EXPECT_EQ(keys.down[KeyW], 1);
-    EXPECT_EQ(keys.down[KeyLeft], 1);
-    EXPECT_EQ(keys.down[KeyD], 1);
-    handleEvent(button(SDL_JOYBUTTONUP, 1, PadLB));
-    handleEvent(axis(0, 0, 0));
-    handleEvent(axis(3, 5, 0));
-    EXPECT_EQ(keys.down[KeyW], 0);
-    EXPECT_EQ(keys.down[KeyLeft], 0);
-    EXPECT_EQ(keys.down[KeyD], 0);
-    EXPECT_TRUE(keyFires(keys, KeyW)) << "a press and release within one pass still fires";
+    program.screenState = Playing;
+    handleEvent(program, button(SDL_JOYBUTTONDOWN, 1, PadLB));
+    handleEvent(program, axis(0, 0, -30000));
+    handleEvent(program, axis(3, 5, 30000));
+    EXPECT_EQ(program.keys.down[KeyW], 1);
+    EXPECT_EQ(program.keys.down[KeyLeft], 1);
+    EXPECT_EQ(program.keys.down[KeyD], 1);
+    handleEvent(program, button(SDL_JOYBUTTONUP, 1, PadLB));
+    handleEvent(program, axis(0, 0, 0));
+    handleEvent(program, axis(3, 5, 0));
+    EXPECT_EQ(program.keys.down[KeyW], 0);
+    EXPECT_EQ(program.keys.down[KeyLeft], 0);
+    EXPECT_EQ(program.keys.down[KeyD], 0);
+    EXPECT_TRUE(keyFires(program.keys, KeyW)) << "a press and release within one pass still fires";
 }
 
 TEST_F(PadEventPass, TheSameButtonMeansWhatTheScreenSays) {
@@ -70,9 +69,9 @@ TEST_F(PadEventPass, TheSameButtonMeansWhatTheScreenSays) {
                  {HighScores, '1'}};
     for (const auto& c : cases) {
         reset();
-        screenState = c.screen;
-        handleEvent(button(SDL_JOYBUTTONDOWN, 0, PadA));
-        EXPECT_EQ(keys.down[c.key], 1) << "screen " << c.screen;
+        program.screenState = c.screen;
+        handleEvent(program, button(SDL_JOYBUTTONDOWN, 0, PadA));
+        EXPECT_EQ(program.keys.down[c.key], 1) << "screen " << c.screen;
     }
 }
 
