@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -128,11 +129,13 @@ std::string targetOfTemporary(const std::string& name) {
 
 // Creates a temporary file of a name no other save uses; -1 when none can be made.
 int createTemporary(const std::string& target, std::string& temp) {
-    // Process-wide: the names must differ across every writer of the process.
-    static unsigned long made = 0;
+    // Process-wide: the names must differ across every writer of the process,
+    // the world link's thread and the frame's alike.
+    static std::atomic<unsigned long> made{0};
     for (int tries = 0; tries < 100; ++tries) {
         char suffix[48];
-        snprintf(suffix, sizeof suffix, ".%ld-%lu.tmp", static_cast<long>(getpid()), made++);
+        snprintf(suffix, sizeof suffix, ".%ld-%lu.tmp", static_cast<long>(getpid()),
+                 made.fetch_add(1));
         temp = target + suffix;
         int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd >= 0 || errno != EEXIST) {
