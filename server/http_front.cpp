@@ -235,6 +235,10 @@ unsigned int threadsOr(uint32_t asked) {
     return asked == 0 ? cores : asked;
 }
 
+MHD_Result acceptUnlessStopping(void* context, const sockaddr*, socklen_t) {
+    return static_cast<HttpFront::Shared*>(context)->stopping ? MHD_NO : MHD_YES;
+}
+
 }  // namespace
 
 HttpFront::HttpFront(const ServerOptions& options, WorldServices& world, ProofPool& proofs,
@@ -247,7 +251,7 @@ HttpFront::HttpFront(const ServerOptions& options, WorldServices& world, ProofPo
     if (address->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
     const unsigned int threads = threadsOr(options.threads);
     daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, onRequest, &shared,
+        flags, 0, acceptUnlessStopping, &shared, onRequest, &shared,
         // First, or the options before it log through the library's own.
         MHD_OPTION_EXTERNAL_LOGGER, onLibraryMessage, &shared,
         MHD_OPTION_SOCK_ADDR, address->ai_addr,
@@ -278,9 +282,12 @@ uint16_t HttpFront::port() const {
     return info != nullptr ? info->port : 0;
 }
 
+// The library's own way to stop listening, MHD_quiesce_daemon, races its
+// epoll threads (0.9.75 may abort with "Failed to remove listen FD from
+// epoll set"): the listener stays open, and each connection it takes after
+// the signal is closed at once.
 void HttpFront::quiesce(std::chrono::milliseconds grace) {
-    const MHD_socket listener = MHD_quiesce_daemon(daemon);
-    if (listener != MHD_INVALID_SOCKET) close(listener);
+    shared.stopping = true;
     const auto end = std::chrono::steady_clock::now() + grace;
     while (shared.inFlight > 0 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

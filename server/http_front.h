@@ -50,6 +50,7 @@ public:
         ConnectionReaper& reaper;
         int retrySeconds;
         std::atomic<int> inFlight{0};  // requests begun and not yet ended
+        std::atomic<bool> stopping{false};  // from now on, no new connection
         // The statuses of the library's own refusals, by the thread that
         // sent them, until that thread closes their connections.
         std::mutex refusalsMutex;
