@@ -62,6 +62,25 @@ def read_answer(sock, seconds):
         data += chunk
 
 
+def send_endless_request_lines(socks, most=8 * 1024 * 1024):
+    """Starts a request line on each socket and sends on with no line end,
+    until each is closed or has sent `most` bytes. The bytes each sent, and
+    the indexes of the sockets still taking them."""
+    for sock in socks:
+        sock.sendall(b"GET /")
+    sent = [0] * len(socks)
+    open_ = set(range(len(socks)))
+    piece = b"a" * 4096
+    while open_ and min(sent[i] for i in open_) < most:
+        for i in list(open_):
+            try:
+                socks[i].sendall(piece)
+                sent[i] += len(piece)
+            except OSError:
+                open_.discard(i)
+    return sent, open_
+
+
 def status_of(answer):
     found = re.match(rb"HTTP/1\.[01] (\d{3}) ", answer)
     return int(found.group(1)) if found else None
@@ -194,19 +213,7 @@ class MalformedRequestTest(unittest.TestCase):
         before = resident_kib(self.server.process.pid)
         sources = ["127.0.0.%d" % a for a in range(20, 24)]
         socks = [connect_from(self.server, source) for source in sources]
-        for sock in socks:
-            sock.sendall(b"GET /")
-        sent = [0] * len(socks)
-        open_ = set(range(len(socks)))
-        piece = b"a" * 4096
-        # Until each is closed, or 8 MiB each at most.
-        while open_ and min(sent[i] for i in open_) < 8 * 1024 * 1024:
-            for i in list(open_):
-                try:
-                    socks[i].sendall(piece)
-                    sent[i] += len(piece)
-                except OSError:
-                    open_.discard(i)
+        sent, open_ = send_endless_request_lines(socks)
         answers = [read_answer(sock, 10) for sock in socks]
         grown = resident_kib(self.server.process.pid) - before
         for sock in socks:

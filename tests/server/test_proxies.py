@@ -23,7 +23,8 @@ import unittest
 
 from proxy_harness import BEHIND_A_PROXY, PROXIES
 from test_http_front import (Trickle, connect_from, raise_descriptor_limit, read_answer,
-                             resident_kib, status_of, timed_daily)
+                             resident_kib, send_endless_request_lines, status_of,
+                             timed_daily)
 from world_harness import WorldServer, bot_game, deadline, wait_until
 
 LIMIT = 1024 * 1024
@@ -202,19 +203,7 @@ class ProxiesTest(unittest.TestCase):
             with self.subTest(proxy=proxy.name):
                 before = peak_kib(proxy.pids())
                 socks = [connect_from(proxy, "127.0.0.%d" % a) for a in range(20, 24)]
-                for sock in socks:
-                    sock.sendall(b"GET /")
-                sent = [0] * len(socks)
-                open_ = set(range(len(socks)))
-                piece = b"a" * 4096
-                # Until each is closed, or 8 MiB each at most.
-                while open_ and min(sent[i] for i in open_) < 8 * 1024 * 1024:
-                    for i in list(open_):
-                        try:
-                            socks[i].sendall(piece)
-                            sent[i] += len(piece)
-                        except OSError:
-                            open_.discard(i)
+                sent, open_ = send_endless_request_lines(socks)
                 answers = [read_answer(sock, 10) for sock in socks]
                 grown = peak_kib(proxy.pids()) - before
                 for sock in socks:
